@@ -1,0 +1,64 @@
+#include "playback/player.h"
+
+namespace brindal::playback {
+
+Player::Player(MediaService& service, PlayerControls& controls)
+    : service_(service), controls_(controls) {}
+
+void Player::StartPlay(const std::filesystem::path& CurrentFile) {
+    try {
+        // The old graph goes first, so that its music stops before the new one is rendered.
+        graph_.reset();
+        graph_ = service_.CreateGraph();
+        graph_->RenderFile(CurrentFile);
+        graph_->Run();
+        Playing_ = true;
+        controls_.SetPlayTimerEnabled(true);
+        controls_.SetFileScanEnabled(true);
+        controls_.SetFileGetEnabled(false);
+        controls_.SetStopItEnabled(true);
+        controls_.ShowPlaybackProblem({});
+    } catch (const PlaybackError& error) {
+        FailToStart(error.failure());
+    } catch (const std::exception&) {
+        FailToStart(PlaybackFailure::NotPlayable);
+    }
+}
+
+void Player::FailToStart(PlaybackFailure failure) {
+    controls_.SetFileScanEnabled(false);
+    controls_.SetFileGetEnabled(false);
+    controls_.SetStopItEnabled(false);
+    ReleasePlayer();
+    controls_.ShowPlaybackProblem(FailureText(failure));
+}
+
+void Player::StopPlay() {
+    if (!graph_) {
+        return;
+    }
+    controls_.SetPlayTimerEnabled(false);
+    graph_->Stop();
+}
+
+void Player::playTimer_Timer() {
+    if (!Playing_) {
+        return;
+    }
+    // A start that failed while an earlier piece was being polled left no graph behind: that
+    // piece is over, so the poll ends here as it would at the piece's end.
+    if (!graph_) {
+        Playing_ = false;
+        controls_.SetPlayTimerEnabled(false);
+        return;
+    }
+    if (graph_->CurrentPosition() >= graph_->Duration()) {
+        StopPlay();
+        Playing_ = false;
+        controls_.SetPlayTimerEnabled(false);
+    }
+}
+
+void Player::ReleasePlayer() { graph_.reset(); }
+
+}  // namespace brindal::playback
