@@ -7,12 +7,15 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev
+    # packaging: dpkg-shlibdeps works out the package's library dependencies
+    dpkg-dev
     # run: a General MIDI soundfont for the synthesizer
     timgm6mb-soundfont
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb x11-utils xdotool pulseaudio pulseaudio-utils sox
     clang libclang-rt-14-dev strace
+    desktop-file-utils appstream
 )
 
 missing=()
