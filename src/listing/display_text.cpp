@@ -1,0 +1,138 @@
+#include "listing/display_text.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace brindal::listing {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Windows-1252 characters of the bytes 0x80-0x9F; 0 marks the five bytes it leaves undefined.
+// Every other byte means the code point of its own value.
+constexpr std::array<char32_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
+};
+
+char32_t Windows1252(unsigned char byte) {
+    if (byte < 0x80 || byte >= 0xA0) {
+        return byte;
+    }
+    const char32_t mapped = kWindows1252High[byte - 0x80];
+    return mapped != 0 ? mapped : kReplacement;
+}
+
+// A character that shows as a mark of its own and keeps the text on one row.
+char32_t Visible(char32_t c) {
+    if (c < 0x20) {
+        return 0x2400 + c;
+    }
+    if (c == 0x7F) {
+        return 0x2421;
+    }
+    if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029) {
+        return kReplacement;
+    }
+    return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The code points of `text` if it is well-formed UTF-8: shortest forms only, no surrogates,
+// nothing above U+10FFFF.
+std::optional<std::u32string> DecodeUtf8(std::string_view text) {
+    std::u32string decoded;
+    decoded.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t smallest = 0;
+        if (lead < 0x80) {
+            length = 1;
+            c = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            c = lead & 0x1F;
+            smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            c = lead & 0x0F;
+            smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            c = lead & 0x07;
+            smallest = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (text.size() - i < length) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (!IsContinuation(next)) {
+                return std::nullopt;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        decoded += c;
+        i += length;
+    }
+    return decoded;
+}
+
+bool IsPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+}  // namespace
+
+std::string DisplayText(std::string_view line) {
+    std::string shown;
+    shown.reserve(line.size());
+    if (!IsPlainAscii(line)) {
+        if (const auto decoded = DecodeUtf8(line)) {
+            for (const char32_t c : *decoded) {
+                AppendUtf8(shown, Visible(c));
+            }
+            return shown;
+        }
+    }
+    for (const char byte : line) {
+        AppendUtf8(shown, Visible(Windows1252(static_cast<unsigned char>(byte))));
+    }
+    return shown;
+}
+
+}  // namespace brindal::listing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brindal::listing {
+
+// What the list shows of one stored line, as UTF-8.
+//
+// A stored line is byte characters exactly as they stand in the file. Where those bytes form
+// valid UTF-8 that is not plain ASCII, the file was evidently written in UTF-8 and the decoded
+// text is shown. Otherwise each byte is read as its Windows-1252 character, the code page most
+// MIDI files were written under; the five bytes that code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) show as U+FFFD, the replacement character.
+//
+// Every character that would not show, or would break the row, is replaced by a visible symbol
+// so that a line is always one row: C0 controls by their control pictures (U+2400 + code), DEL
+// by U+2421, and C1 controls and the line and paragraph separators U+2028/U+2029 (reachable
+// only through UTF-8) by U+FFFD.
+std::string DisplayText(std::string_view line);
+
+}  // namespace brindal::listing
