@@ -5,17 +5,10 @@
 #include <string_view>
 
 #include "listing/line_table.h"
+#include "scanner/byte_source.h"
+#include "scanner/scan_state.h"
 
 namespace brindal::scanner {
-
-// What one scan knows about the file so far. Every scan sets all fields afresh.
-struct ScanState {
-    int FileFormat = 0;             // low byte of the header's format field
-    unsigned TrackCount = 0;        // the header's track count
-    bool Numbering = false;         // texts are now numbered as instruments
-    int InstrumentNo = 0;           // number the next numbered text gets
-    bool TitleShown = false;        // a "Title: " line was produced in this scan
-};
 
 enum class ScanVerdict {
     Accepted,       // the header was good; the lines are in the table
@@ -29,12 +22,18 @@ struct ScanReport {
 };
 
 // The message shown for a file that does not begin with a MIDI header.
-inline constexpr std::string_view kBadHeaderMessage = "Non .MID file or corrupted file\r\nBad File Mode";
+inline constexpr std::string_view kBadHeaderMessage =
+    "Non .MID file or corrupted file\r\nBad File Mode";
 
 // Scans `file`: starts a new listing in `lines`, checks the header, lists the format and track
 // lines, then decodes every known meta event found after the header. Reads only; never creates
-// or changes a file.
+// or changes a file. A path that is missing, not permitted, or not a regular file (a folder, a
+// FIFO, a device, also through a link) is Unreadable and nothing is listed. Should reading fail
+// partway, the verdict is Unreadable too and the lines found before the failure stay listed.
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
                            listing::LineTable& lines);
+
+// The same scan over any source of bytes.
+ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines);
 
 }  // namespace brindal::scanner

@@ -1,0 +1,42 @@
+#include "scanner/byte_reader.h"
+
+#include <cstring>
+
+namespace brindal::scanner {
+
+ByteReader::ByteReader(ByteSource& source)
+    : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+
+bool ByteReader::SkipPastMarker() {
+    for (;;) {
+        if (next_ != end_) {
+            const auto* marker = static_cast<const std::uint8_t*>(
+                std::memchr(next_, 0xFF, static_cast<std::size_t>(end_ - next_)));
+            if (marker != nullptr) {
+                next_ = marker + 1;
+                return true;
+            }
+            next_ = end_;
+        }
+        if (!Refill()) {
+            return false;
+        }
+    }
+}
+
+bool ByteReader::Refill() {
+    if (finished_) {
+        return false;
+    }
+    const auto count = source_.Fill({buffer_.get(), kBufferSize});
+    if (!count || *count == 0) {
+        finished_ = true;
+        failed_ = !count;
+        return false;
+    }
+    next_ = buffer_.get();
+    end_ = next_ + *count;
+    return true;
+}
+
+}  // namespace brindal::scanner

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "scanner/byte_source.h"
+
+namespace brindal::scanner {
+
+// Hands the scan one byte at a time out of a buffer refilled from a ByteSource. It never asks the
+// source for more once the source has reported its end or a failure, so nothing past the end is
+// ever read.
+class ByteReader {
+  public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    explicit ByteReader(ByteSource& source);
+
+    // Takes the next byte; false at the end (or after a failed read).
+    bool ReadByte(std::uint8_t& byte) {
+        if (next_ == end_ && !Refill()) {
+            return false;
+        }
+        byte = *next_++;
+        return true;
+    }
+
+    // Takes bytes.size() bytes; false when the end comes first (the bytes before it are taken).
+    template <std::size_t N>
+    bool ReadBytes(std::array<std::uint8_t, N>& bytes) {
+        for (auto& byte : bytes) {
+            if (!ReadByte(byte)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Takes every byte up to and including the next 0xFF; false when the end comes first. The
+    // same as taking bytes one by one until a 0xFF, only without looking at each in turn.
+    bool SkipPastMarker();
+
+    // Whether reading stopped because the source failed rather than because it ended.
+    bool Failed() const { return failed_; }
+
+  private:
+    bool Refill();
+
+    ByteSource& source_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    bool finished_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace brindal::scanner

@@ -1,0 +1,134 @@
+// Scanning real files: what cannot be opened or is not a regular file, and a file larger than
+// the reader's buffer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scan_support.h"
+#include "scanner/byte_reader.h"
+
+namespace brindal::scanner::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScanFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "brindal-scan-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+
+    fs::path Write(const std::string& name, const Bytes& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    ScanReport ScanPath(const fs::path& path) {
+        // A scan of a good file first, so that a refusal must also clear what was listed.
+        const fs::path good = Write("good.mid", Header(1, 2) + TextEvent(0x03, "Song"));
+        ExamineMidifile(good, state_, table_);
+        EXPECT_EQ(table_.LineCount(), 3u);
+        return ExamineMidifile(path, state_, table_);
+    }
+
+    void ExpectUnreadable(const fs::path& path, const std::string& reason) {
+        const auto report = ScanPath(path);
+        EXPECT_EQ(report.verdict, ScanVerdict::Unreadable) << path;
+        EXPECT_EQ(report.reason, reason) << path;
+        EXPECT_EQ(table_.LineCount(), 0u) << path;
+    }
+
+    fs::path dir_;
+    ScanState state_;
+    listing::LineTable table_;
+};
+
+TEST_F(ScanFile, MissingFileIsReportedAndNotCreated) {
+    const fs::path missing = dir_ / "missing.mid";
+    ExpectUnreadable(missing, "The file does not exist.");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+    ExpectUnreadable(dir_ / "nowhere" / "x.mid", "The file does not exist.");
+    ExpectUnreadable("", "The file does not exist.");
+}
+
+TEST_F(ScanFile, NonRegularFilesAreRefusedWithoutBlocking) {
+    const std::string folder = "The path names a folder, not a file.";
+    const std::string special = "The path names a device, pipe or socket, not a regular file.";
+    ExpectUnreadable(dir_, folder);
+
+    fs::create_symlink(dir_, dir_ / "folder-link");
+    ExpectUnreadable(dir_ / "folder-link", folder);
+
+    // No writer ever opens this FIFO: opening it must neither block nor read.
+    const fs::path fifo = dir_ / "pipe.mid";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ExpectUnreadable(fifo, special);
+
+    fs::create_symlink("/dev/zero", dir_ / "zero.mid");
+    ExpectUnreadable(dir_ / "zero.mid", special);
+    ExpectUnreadable("/dev/null", special);
+}
+
+TEST_F(ScanFile, ALinkToARegularFileIsFollowed) {
+    const fs::path target = Write("real.mid", Header(0, 1));
+    fs::create_symlink(target, dir_ / "link.mid");
+    EXPECT_EQ(ScanPath(dir_ / "link.mid").verdict, ScanVerdict::Accepted);
+    EXPECT_EQ(table_.LineCount(), 2u);
+}
+
+TEST_F(ScanFile, UnpermittedFileIsReported) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not stop root";
+    }
+    const fs::path locked = Write("locked.mid", Header(0, 1));
+    fs::permissions(locked, fs::perms::none);
+    ExpectUnreadable(locked, "Permission to read the file was denied.");
+    fs::permissions(dir_, fs::perms::none);
+    ExpectUnreadable(dir_ / "good.mid", "Permission to read the file was denied.");
+}
+
+TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {
+    for (const Bytes& bytes : {Bytes{}, Raw("MThd\0\0\0\6\0")}) {
+        const auto report = ScanPath(Write("short.mid", bytes));
+        EXPECT_EQ(report.verdict, ScanVerdict::HeaderRefused);
+        EXPECT_EQ(table_.LineCount(), 0u);
+    }
+}
+
+TEST_F(ScanFile, EventsAcrossBufferBoundariesAreFound) {
+    // Events placed so that the marker, the type, the length or the data fall on either side of
+    // the reader's buffer boundaries; the file is not a multiple of the buffer size.
+    const Bytes header = Header(1, 9);
+    Bytes file = header;
+    std::vector<std::string> expected = {"File Format = 1  [Midi 1] ", "Total Tracks =  8 "};
+    const std::size_t buffer = ByteReader::kBufferSize;
+    // The marker, type, length byte or first letter is the last byte of a buffer.
+    const std::size_t before[] = {1, 2, 3, 4, 8};
+    for (std::size_t n = 0; n < std::size(before); ++n) {
+        const std::string text = "Name" + std::to_string(n);
+        file.resize((n + 1) * buffer - before[n], 0x40);
+        file = file + TextEvent(0x03, text);
+        expected.push_back(n == 0 ? "Title: " + text + "  " : "Other info: " + text + "  ");
+    }
+    file.resize(6 * buffer + 17, 0x40);
+    file.back() = 0xFF;
+    const auto report = ScanPath(Write("big.mid", file));
+    EXPECT_EQ(report.verdict, ScanVerdict::Accepted);
+    EXPECT_EQ(ListingOf(report, table_).lines, expected);
+}
+
+}  // namespace
+}  // namespace brindal::scanner::testing
