@@ -1,0 +1,73 @@
+#include "artwork/qt/sharp_pictures.h"
+
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+#include "artwork/icon_rows.h"
+#include "artwork/painter.h"
+
+namespace brindal::artwork::qt {
+
+namespace {
+
+constexpr int kLargestButtonFactor = 4;
+
+QImage EnlargeWithoutSmoothing(const QImage& image, int factor) {
+    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+}  // namespace
+
+int WholePixelFactor(qreal devicePixelRatio) {
+    return std::max(1, static_cast<int>(std::ceil(devicePixelRatio)));
+}
+
+QPixmap SharpPixmap(const QImage& image, qreal devicePixelRatio) {
+    const int factor = WholePixelFactor(devicePixelRatio);
+    QPixmap pixmap = QPixmap::fromImage(EnlargeWithoutSmoothing(image, factor));
+    pixmap.setDevicePixelRatio(factor);
+    return pixmap;
+}
+
+QIcon SharpIcon(const QImage& image) {
+    QIcon icon;
+    for (int factor = 1; factor <= kLargestButtonFactor; ++factor) {
+        icon.addPixmap(SharpPixmap(image, factor));
+    }
+    return icon;
+}
+
+QImage PaintIconImage() {
+    ImageSurface surface(QSize(kIconSize, kIconSize), ToQColor(Palette16[0]));
+    IconPainter painter;
+    painter.IconMake(surface);
+    return surface.Image();
+}
+
+QIcon WindowIcon(const QImage& icon) {
+    QIcon windowIcon;
+    for (int factor : {1, 2, 4, 8}) {
+        windowIcon.addPixmap(QPixmap::fromImage(EnlargeWithoutSmoothing(icon, factor)));
+    }
+    return windowIcon;
+}
+
+void SetButtonFace(QPushButton& button, const QImage& face) {
+    if (button.accessibleName().isEmpty()) {
+        button.setAccessibleName(button.text());
+    }
+    button.setText(QString());
+    button.setIcon(SharpIcon(face));
+    button.setIconSize(face.size());
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, ToQColor(Palette16[1]));
+    button.setPalette(palette);
+}
+
+void PaintButtonFace(ImageSurface& canvas, QPushButton& button, const FaceRows& face) {
+    PaintFace(canvas, face);
+    SetButtonFace(button, canvas.Image());
+}
+
+}  // namespace brindal::artwork::qt
