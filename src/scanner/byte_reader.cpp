@@ -1,11 +1,25 @@
 #include "scanner/byte_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brindal::scanner {
 
 ByteReader::ByteReader(ByteSource& source)
     : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+
+bool ByteReader::ReadBytes(std::span<std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        if (next_ == end_ && !Refill()) {
+            return false;
+        }
+        const auto count = std::min(bytes.size(), static_cast<std::size_t>(end_ - next_));
+        std::memcpy(bytes.data(), next_, count);
+        next_ += count;
+        bytes = bytes.subspan(count);
+    }
+    return true;
+}
 
 bool ByteReader::SkipPastMarker() {
     for (;;) {

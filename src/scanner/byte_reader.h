@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "scanner/byte_source.h"
 
@@ -28,15 +28,7 @@ class ByteReader {
     }
 
     // Takes bytes.size() bytes; false when the end comes first (the bytes before it are taken).
-    template <std::size_t N>
-    bool ReadBytes(std::array<std::uint8_t, N>& bytes) {
-        for (auto& byte : bytes) {
-            if (!ReadByte(byte)) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool ReadBytes(std::span<std::uint8_t> bytes);
 
     // Takes every byte up to and including the next 0xFF; false when the end comes first. The
     // same as taking bytes one by one until a 0xFF, only without looking at each in turn.

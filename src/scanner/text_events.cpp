@@ -1,5 +1,9 @@
 #include "scanner/text_events.h"
 
+#include <algorithm>
+#include <array>
+#include <string>
+
 #include "scanner/number_text.h"
 
 namespace brindal::scanner {
@@ -9,6 +13,22 @@ namespace {
 std::string TwoDigits(int number) {
     const std::string digits = "0" + Digits(static_cast<std::uint64_t>(number));
     return digits.substr(digits.size() - 2);
+}
+
+// What goes before the text, chosen from what came before it in the file; moves the instrument
+// count or the title flag on as the choice requires, whether or not the line is then accepted.
+std::string LinePrefix(ScanState& state) {
+    if (state.InstrumentNo > static_cast<long long>(state.TrackCount)) {
+        return {};
+    }
+    if (state.Numbering) {
+        return TwoDigits(state.InstrumentNo++) + " ";
+    }
+    if (!state.TitleShown) {
+        state.TitleShown = true;
+        return "Title: ";
+    }
+    return "Other info: ";
 }
 
 }  // namespace
@@ -21,43 +41,20 @@ void DecodeText(ByteReader& reader, ScanState& state, listing::LineTable& lines)
     GrabByte(reader, length, state, lines);
 }
 
-void GrabByte(ByteReader& reader, unsigned tot, ScanState& state, listing::LineTable& lines) {
-    std::string bytes(tot, ' ');
-    for (auto& c : bytes) {
-        std::uint8_t A = 0;
-        if (!reader.ReadByte(A)) {
-            return;
-        }
-        c = static_cast<char>(A);
+void GrabByte(ByteReader& reader, std::uint8_t tot, ScanState& state, listing::LineTable& lines) {
+    std::array<std::uint8_t, 255> bytes;
+    const std::span text(bytes.data(), tot);
+    if (!reader.ReadBytes(text)) {
+        return;
     }
-    lines.SetTrue(ChooseTextLine(TextOfBytes(bytes), state));
-}
-
-std::string TextOfBytes(std::string_view bytes) {
-    std::string text(bytes);
-    for (auto& c : text) {
-        if (c == '\0' || c == '\f') {
-            c = ' ';
-        }
-    }
-    text += ' ';
-    return text;
-}
-
-std::string ChooseTextLine(std::string_view text, ScanState& state) {
-    if (state.InstrumentNo > static_cast<long long>(state.TrackCount)) {
-        return std::string(text) + " ";
-    }
-    if (state.Numbering) {
-        std::string line = TwoDigits(state.InstrumentNo) + " " + std::string(text) + " ";
-        ++state.InstrumentNo;
-        return line;
-    }
-    if (!state.TitleShown) {
-        state.TitleShown = true;
-        return "Title: " + std::string(text) + " ";
-    }
-    return "Other info: " + std::string(text) + " ";
+    std::string line = LinePrefix(state);
+    const std::size_t start = line.size();
+    // The text's own trailing blank, and the one every text line adds.
+    line.resize(start + text.size() + 2, ' ');
+    std::transform(
+        text.begin(), text.end(), line.begin() + static_cast<std::ptrdiff_t>(start),
+        [](std::uint8_t A) { return A == '\0' || A == '\f' ? ' ' : static_cast<char>(A); });
+    lines.SetTrue(line);
 }
 
 }  // namespace brindal::scanner

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "listing/line_table.h"
 #include "scanner/byte_reader.h"
@@ -16,15 +14,9 @@ void DecodeText(ByteReader& reader, ScanState& state, listing::LineTable& lines)
 
 // Takes a text of tot bytes and offers its line: the first text is the title, later ones before
 // a tempo are other info, after a tempo they are numbered as instruments (InstrumentNo counts
-// them), and once more are numbered than the file has tracks they are listed bare. A text the
-// file's end cuts short lists nothing and changes no state.
-void GrabByte(ByteReader& reader, unsigned tot, ScanState& state, listing::LineTable& lines);
-
-// The text as listed: tot bytes, NUL and form feed shown as blanks, one blank after them.
-std::string TextOfBytes(std::string_view bytes);
-
-// The line a text gets in the given state; updates InstrumentNo or TitleShown as the choice
-// requires.
-std::string ChooseTextLine(std::string_view text, ScanState& state);
+// them), and once more are numbered than the file has tracks they are listed bare. NUL and form
+// feed show as blanks; the line ends in two blanks. A text the file's end cuts short lists
+// nothing and changes no state.
+void GrabByte(ByteReader& reader, std::uint8_t tot, ScanState& state, listing::LineTable& lines);
 
 }  // namespace brindal::scanner

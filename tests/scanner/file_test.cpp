@@ -101,7 +101,7 @@ TEST_F(ScanFile, UnpermittedFileIsReported) {
 }
 
 TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {
-    for (const Bytes& bytes : {Bytes{}, Raw("MThd\0\0\0\6\0")}) {
+    for (const Bytes& bytes : {Bytes{}, Raw("MThd") + Bytes{0, 0, 0, 6, 0}}) {
         const auto report = ScanPath(Write("short.mid", bytes));
         EXPECT_EQ(report.verdict, ScanVerdict::HeaderRefused);
         EXPECT_EQ(table_.LineCount(), 0u);
