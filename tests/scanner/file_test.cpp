@@ -96,8 +96,12 @@ TEST_F(ScanFile, UnpermittedFileIsReported) {
     const fs::path locked = Write("locked.mid", Header(0, 1));
     fs::permissions(locked, fs::perms::none);
     ExpectUnreadable(locked, "Permission to read the file was denied.");
+    // A folder that may not be searched hides even a readable file.
+    const fs::path hidden = Write("hidden.mid", Header(0, 1));
     fs::permissions(dir_, fs::perms::none);
-    ExpectUnreadable(dir_ / "good.mid", "Permission to read the file was denied.");
+    const auto report = ExamineMidifile(hidden, state_, table_);
+    EXPECT_EQ(report.verdict, ScanVerdict::Unreadable);
+    EXPECT_EQ(report.reason, "Permission to read the file was denied.");
 }
 
 TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {
