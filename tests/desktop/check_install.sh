@@ -2,11 +2,12 @@
 # Installs a built tree twice, into a temporary prefix and through DESTDIR under another prefix,
 # and checks each time that exactly the expected files arrive and that the menu entry and the
 # AppStream metainfo pass their validators as installed.
-# Usage: check_install.sh BUILD_DIR
+# Usage: check_install.sh BUILD_DIR CMAKE
 set -euo pipefail
 
 build=$1
-id=org.brindal.Brindal
+cmake=$2
+source "$(dirname "$0")/expected_files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,18 +16,7 @@ fail() {
     exit 1
 }
 
-expected_files() {
-    printf '%s\n' \
-        bin/brindal \
-        "share/applications/$id.desktop" \
-        "share/metainfo/$id.metainfo.xml" \
-        "share/icons/hicolor/32x32/apps/$id.png" \
-        "share/icons/hicolor/64x64/apps/$id.png" \
-        "share/icons/hicolor/128x128/apps/$id.png" \
-        "share/icons/hicolor/256x256/apps/$id.png" | sort
-}
-
-# $1: the directory the files landed in; $2: the prefix they were installed for.
+# $1: the directory the files landed in.
 check_tree() {
     local root=$1
     local found
@@ -54,10 +44,10 @@ check_tree() {
     done
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 check_tree "$work/prefix"
 
-DESTDIR="$work/staging" cmake --install "$build" --prefix /opt/brindal >/dev/null
+DESTDIR="$work/staging" "$cmake" --install "$build" --prefix /opt/brindal >/dev/null
 [ -d "$work/staging/opt/brindal" ] || fail "DESTDIR install did not land under DESTDIR/opt/brindal"
 stray=$(find "$work/staging" -mindepth 1 -not -path "$work/staging/opt" -not -path "$work/staging/opt/brindal*")
 [ -z "$stray" ] || fail "DESTDIR install put files outside its prefix: $stray"

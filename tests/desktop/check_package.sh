@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Packs a built tree as a Debian package into a temporary folder and checks the package: it
+# installs exactly the expected files under /usr, its dependencies were worked out from the
+# binary and include a General MIDI soundfont, and it sits in the sound section.
+# Usage: check_package.sh BUILD_DIR CPACK
+set -euo pipefail
+
+build=$1
+cpack=$2
+source "$(dirname "$0")/expected_files.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed:"$'\n'"$(cat "$work/cpack.log")"
+shopt -s nullglob
+debs=("$work"/out/brindal_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one brindal_*.deb, found ${#debs[@]}"
+deb=${debs[0]}
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = brindal ] || fail "package name is '$(field Package)'"
+[ "$(field Section)" = sound ] || fail "section is '$(field Section)'"
+[ -n "$(field Maintainer)" ] || fail "no maintainer"
+depends=$(field Depends)
+for needed in 'timgm6mb-soundfont | sf2-soundfont-gm' libqt6widgets6 libfluidsynth3 libc6; do
+    [[ $depends == *"$needed"* ]] || fail "Depends lacks '$needed': $depends"
+done
+
+dpkg-deb --extract "$deb" "$work/root"
+found=$(cd "$work/root/usr" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+[ "$found" = "$(expected_files)" ] ||
+    fail "the package's files differ from the expected ones:"$'\n'"$(diff <(expected_files) <(echo "$found"))"
+outside=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 -not -name usr)
+[ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+
+echo "package $(basename "$deb"): files, dependencies and section as expected"

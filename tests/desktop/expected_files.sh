@@ -1,0 +1,14 @@
+# Sourced by the install and package checks: the application id and every file an install holds,
+# relative to the prefix, sorted.
+id=org.brindal.Brindal
+
+expected_files() {
+    printf '%s\n' \
+        bin/brindal \
+        "share/applications/$id.desktop" \
+        "share/metainfo/$id.metainfo.xml" \
+        "share/icons/hicolor/32x32/apps/$id.png" \
+        "share/icons/hicolor/64x64/apps/$id.png" \
+        "share/icons/hicolor/128x128/apps/$id.png" \
+        "share/icons/hicolor/256x256/apps/$id.png" | sort
+}
