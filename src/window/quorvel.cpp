@@ -1,0 +1,275 @@
+#include "window/quorvel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <exception>
+
+#include "window/paths.h"
+
+namespace brindal::window {
+
+namespace {
+
+// The layout is drawn in twips; at the usual screen resolution 15 twips make one pixel.
+constexpr int kTwipsPerPixel = 15;
+
+constexpr QRect FromTwips(int left, int top, int width, int height) {
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+            height / kTwipsPerPixel};
+}
+
+// A margin as wide as the one left of the controls, so that the rightmost and lowest controls
+// show whole.
+constexpr int kMargin = 120 / kTwipsPerPixel;
+
+const QColor kRed(255, 0, 0);
+const QColor kLightGrey(192, 192, 192);
+const QColor kYellow(255, 255, 0);
+
+constexpr int kPlayPollMilliseconds = 100;
+
+const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+
+void SetBackColour(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Button, colour);
+    widget.setPalette(palette);
+}
+
+QPushButton* MakeButton(QWidget* window, const char* name, const QString& caption,
+                        const QRect& place) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QString::fromLatin1(name));
+    // Named explicitly: the painted face later replaces the caption, not the name.
+    button->setAccessibleName(caption);
+    button->setGeometry(place);
+    return button;
+}
+
+QFont ListFont() {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+// The text a message box shows, with the line breaks the program writes as "\r\n".
+QString MessageText(std::string_view text) {
+    return QString::fromStdString(std::string(text))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+Quorvel::Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
+                 QWidget* parent)
+    : QWidget(parent), Dial_(Dial), Messages_(messages), Player_(service, *this) {
+    CreateControls();
+}
+
+void Quorvel::CreateControls() {
+    setObjectName(QStringLiteral("Quorvel"));
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    colours.setColor(QPalette::WindowText, kYellow);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    ResetIt_ =
+        MakeButton(this, "ResetIt", QStringLiteral("Get file"), FromTwips(120, 120, 975, 480));
+    ResetIt_->setToolTip(QStringLiteral("To get a new midi file"));
+    SetBackColour(*ResetIt_, kRed);
+
+    FileGet_ =
+        MakeButton(this, "FileGet", QStringLiteral("Midi file"), FromTwips(1110, 120, 975, 480));
+    FileGet_->setEnabled(false);
+    SetBackColour(*FileGet_, kLightGrey);
+
+    FileScan_ =
+        MakeButton(this, "FileScan", QStringLiteral("Scan File"), FromTwips(2100, 120, 975, 480));
+    FileScan_->setEnabled(false);
+    SetBackColour(*FileScan_, kLightGrey);
+
+    StopIt_ =
+        MakeButton(this, "StopIt", QStringLiteral("Stop Play"), FromTwips(3090, 120, 975, 480));
+    StopIt_->setEnabled(false);
+
+    ExitUs_ = MakeButton(this, "ExitUs", QStringLiteral("Exit"), FromTwips(4080, 120, 975, 480));
+    SetBackColour(*ExitUs_, kLightGrey);
+
+    Pico_ = new QLabel(this);
+    Pico_->setObjectName(QStringLiteral("Pico"));
+    Pico_->setGeometry(FromTwips(5085, 120, 480, 480));
+    Pico_->setToolTip(QStringLiteral("Program Icon"));
+    Pico_->setAccessibleName(QStringLiteral("Program Icon"));
+
+    Lista_ = new QListView(this);
+    Lista_->setObjectName(QStringLiteral("Lista"));
+    Lista_->setAccessibleName(QStringLiteral("Scan results"));
+    Lista_->setGeometry(FromTwips(120, 720, 5415, 3765));
+    Lista_->setUniformItemSizes(true);
+    Lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Lista_->setFont(ListFont());
+    QPalette listColours = Lista_->palette();
+    listColours.setColor(QPalette::Base, Qt::black);
+    listColours.setColor(QPalette::Text, kYellow);
+    Lista_->setPalette(listColours);
+    Lista_->setModel(&ListaModel_);
+
+    // The canvas the button faces are painted on; it is never shown, and it lies partly outside
+    // the window anyway.
+    Partner_ = new QLabel(this);
+    Partner_->setObjectName(QStringLiteral("Partner"));
+    Partner_->setGeometry(FromTwips(5520, 2760, 750, 300));
+    const QPalette system = QGuiApplication::palette();
+    QPalette canvasColours = Partner_->palette();
+    canvasColours.setColor(QPalette::Window, system.color(QPalette::Window));
+    canvasColours.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
+    Partner_->setPalette(canvasColours);
+    Partner_->hide();
+
+    playTimer_ = new QTimer(this);
+    playTimer_->setObjectName(QStringLiteral("playTimer"));
+    playTimer_->setInterval(kPlayPollMilliseconds);
+
+    QWidget::setTabOrder(ResetIt_, FileGet_);
+    QWidget::setTabOrder(FileGet_, FileScan_);
+    QWidget::setTabOrder(FileScan_, StopIt_);
+    QWidget::setTabOrder(StopIt_, ExitUs_);
+    QWidget::setTabOrder(ExitUs_, Lista_);
+
+    const QRect shown = ResetIt_->geometry() | Pico_->geometry() | Lista_->geometry();
+    setFixedSize(shown.right() + 1 + kMargin, shown.bottom() + 1 + kMargin);
+
+    connect(ResetIt_, &QPushButton::clicked, this, &Quorvel::ResetIt_Click);
+    connect(FileGet_, &QPushButton::clicked, this, &Quorvel::FileGet_Click);
+    connect(FileScan_, &QPushButton::clicked, this, &Quorvel::FileScan_Click);
+    connect(StopIt_, &QPushButton::clicked, this, &Quorvel::StopIt_Click);
+    connect(ExitUs_, &QPushButton::clicked, this, &Quorvel::ExitUs_Click);
+    connect(playTimer_, &QTimer::timeout, this, &Quorvel::playTimer_Timer);
+}
+
+void Quorvel::Form_Load() {
+    // 1. The face of "Get file" is painted here, before the window is first shown.
+    // 2. The window is shown.
+    CentreOnScreen();
+    show();
+}
+
+void Quorvel::CentreOnScreen() {
+    const QRect screenArea = screen()->availableGeometry();
+    move(screenArea.center() - QPoint(width() / 2, height() / 2));
+}
+
+void Quorvel::ResetIt_Click() {
+    ListaModel_.Clear();
+    Scanned_ = false;
+    LineTable_.StartListing();
+    ChooseFile();
+    // The icon and the faces of the four other buttons are painted here.
+    SetStopItEnabled(false);
+    SetFileGetEnabled(true);
+}
+
+void Quorvel::ChooseFile() {
+    // A cancelled or failing dialog is quiet: the previous file stays chosen.
+    try {
+        if (const auto chosen = Dial_.ShowOpen(this, kMidiFilter)) {
+            CurrentFile_ = *chosen;
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void Quorvel::FileScan_Click() {
+    if (!Scanned_) {
+        const scanner::ScanReport report =
+            scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_);
+        // A scan cut short keeps what it found before the failure; show that first.
+        ListaModel_.ShowAcceptedLines();
+        if (report.verdict != scanner::ScanVerdict::Accepted) {
+            ReportUnscannedFile(report);
+            SetFileGetEnabled(false);
+            SetFileScanEnabled(false);
+        }
+    }
+    Scanned_ = true;
+}
+
+void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    if (report.verdict == scanner::ScanVerdict::HeaderRefused) {
+        Messages_.ShowMessage(this, title, MessageText(scanner::kBadHeaderMessage));
+        return;
+    }
+    const QString name = QFileInfo(CurrentFile_).fileName();
+    Messages_.ShowMessage(this, title,
+                          QStringLiteral("Could not read the file \"%1\".").arg(name) +
+                              QLatin1Char('\n') + MessageText(report.reason));
+}
+
+void Quorvel::FileGet_Click() {
+    Player_.StartPlay(ToPath(CurrentFile_));
+}
+
+void Quorvel::StopIt_Click() {
+    Player_.StopPlay();
+    SetStopItEnabled(false);
+}
+
+void Quorvel::playTimer_Timer() {
+    Player_.playTimer_Timer();
+}
+
+void Quorvel::ExitUs_Click() {
+    // Closing runs Form_Unload, which ends the program.
+    close();
+}
+
+void Quorvel::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void Quorvel::Form_Unload() {
+    // Dropping the graph silences it; nothing is stopped first.
+    Player_.ReleasePlayer();
+    // Queued, so that the program ends once the window has finished closing.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void Quorvel::SetFileGetEnabled(bool on) {
+    FileGet_->setEnabled(on);
+}
+void Quorvel::SetFileScanEnabled(bool on) {
+    FileScan_->setEnabled(on);
+}
+void Quorvel::SetStopItEnabled(bool on) {
+    StopIt_->setEnabled(on);
+}
+
+void Quorvel::SetPlayTimerEnabled(bool on) {
+    // Enabling a running timer leaves its rhythm alone.
+    if (!on) {
+        playTimer_->stop();
+    } else if (!playTimer_->isActive()) {
+        playTimer_->start();
+    }
+}
+
+void Quorvel::ShowPlaybackProblem(std::string_view reason) {
+    FileGet_->setToolTip(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+}
+
+}  // namespace brindal::window

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+#include "listing/line_table.h"
+#include "playback/media_service.h"
+#include "playback/player.h"
+#include "scanner/examine.h"
+#include "window/dialogs.h"
+#include "window/result_list_model.h"
+
+class QLabel;
+class QListView;
+class QPushButton;
+class QTimer;
+
+namespace brindal::window {
+
+// The application's title: the window's caption and the title of its message boxes.
+inline constexpr char kApplicationTitle[] = "Brindal";
+
+// The program's one window. It owns all of the program's state for the life of the program:
+// the chosen file, the scanned flag, the scan's state, the listed lines and the player.
+//
+// Every control carries its name as its objectName. Each handler runs to completion on the
+// user-interface thread; a scan never gives control back to the event loop, so no two commands
+// ever overlap.
+class Quorvel : public QWidget, private playback::PlayerControls {
+  public:
+    Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
+            QWidget* parent = nullptr);
+
+    // Loads the window and then shows it, centred on the screen.
+    void Form_Load();
+
+    void ResetIt_Click();    // "Get file"
+    void FileGet_Click();    // "Midi file": plays the chosen file
+    void FileScan_Click();   // "Scan File"
+    void StopIt_Click();     // "Stop Play"
+    void ExitUs_Click();     // "Exit"
+    void playTimer_Timer();  // the end-of-play poll
+
+    const QString& CurrentFile() const { return CurrentFile_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateControls();
+    void Form_Unload();
+    void ChooseFile();
+    void ReportUnscannedFile(const scanner::ScanReport& report);
+    void CentreOnScreen();
+
+    void SetFileGetEnabled(bool on) override;
+    void SetFileScanEnabled(bool on) override;
+    void SetStopItEnabled(bool on) override;
+    void SetPlayTimerEnabled(bool on) override;
+    void ShowPlaybackProblem(std::string_view reason) override;
+
+    FileDialog& Dial_;
+    MessageBox& Messages_;
+
+    QPushButton* ResetIt_ = nullptr;
+    QPushButton* FileGet_ = nullptr;
+    QPushButton* FileScan_ = nullptr;
+    QPushButton* StopIt_ = nullptr;
+    QPushButton* ExitUs_ = nullptr;
+    QLabel* Pico_ = nullptr;
+    QListView* Lista_ = nullptr;
+    QLabel* Partner_ = nullptr;
+    QTimer* playTimer_ = nullptr;
+
+    QString CurrentFile_;
+    bool Scanned_ = false;
+    scanner::ScanState ScanState_;
+    listing::LineTable LineTable_;
+    // Declared after the table it shows, so that it goes first.
+    ResultListModel ListaModel_{LineTable_};
+    playback::Player Player_;
+};
+
+}  // namespace brindal::window

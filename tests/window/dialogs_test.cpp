@@ -1,0 +1,129 @@
+#include "window/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace brindal::window {
+namespace {
+
+// Runs `answer` on the modal dialog once it is up, as a user would act on it. Should the dialog
+// never turn up as expected, it is closed after a while so that the test fails instead of hanging.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+    QTimer::singleShot(10000, [] {
+        if (QWidget* stuck = QApplication::activeModalWidget()) {
+            stuck->close();
+        }
+    });
+}
+
+class QtFileDialogTest : public ::testing::Test {
+  protected:
+    QtFileDialogTest() {
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "c.txt", "d.mid.bak"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("folder"))));
+    }
+
+    // The files the dialog lists in the test's folder, once it has read the folder.
+    static QStringList FilesShown(QFileDialog& dialog, const QString& folder) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        EXPECT_NE(model, nullptr);
+        if (model == nullptr) {
+            return {};
+        }
+        dialog.setDirectory(folder);
+        const QModelIndex root = model->index(folder);
+        // The folder is read on a thread of the model's own; wait until its files have come.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(root) >= 4; }, 5000));
+        QTest::qWait(100);
+        QStringList names;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex entry = model->index(row, 0, root);
+            if (!model->isDir(entry) && (model->flags(entry) & Qt::ItemIsEnabled)) {
+                names << model->fileName(entry);
+            }
+        }
+        names.sort();
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QtFileDialog dial;
+    const FileFilter midi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+};
+
+TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
+    QString description;
+    int filterCount = 0;
+    QStringList shown;
+    const QString folder = dir.path();
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+            description = types->currentText();
+            filterCount = types->count();
+        }
+        shown = FilesShown(dialog, folder);
+        // Typed and confirmed, as a user does.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral("SONG.MID"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
+    EXPECT_EQ(description, "Midi file (*.mid*)");
+    EXPECT_EQ(filterCount, 1);
+    EXPECT_EQ(shown, (QStringList{"SONG.MID", "Tune.Mid", "a.mid"}));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("SONG.MID")));
+}
+
+TEST_F(QtFileDialogTest, CancelChoosesNothing) {
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(dial.ShowOpen(nullptr, midi).has_value());
+}
+
+TEST(QtMessageBoxTest, IsModalWithOkOnlyTheTitleAndBothLines) {
+    QString title;
+    QString text;
+    int buttonCount = 0;
+    bool modal = false;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        buttonCount = static_cast<int>(box.buttons().size());
+        modal = box.isModal();
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QtMessageBox messages;
+    messages.ShowMessage(nullptr, QStringLiteral("Brindal"), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(title, "Brindal");
+    EXPECT_EQ(text, "first\nsecond");
+    EXPECT_EQ(buttonCount, 1);
+    EXPECT_TRUE(modal);
+}
+
+}  // namespace
+}  // namespace brindal::window

@@ -1,0 +1,438 @@
+#include "window/quorvel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "tests/window/doubles.h"
+#include "window/paths.h"
+
+namespace brindal::window {
+namespace {
+
+using testing::FakeFileDialog;
+using testing::FakeMediaService;
+using testing::FakeMessageBox;
+
+// A Standard MIDI File header; the scan does not follow chunks, so meta events can follow it
+// directly.
+std::string Header(std::uint8_t format, std::uint16_t tracks) {
+    std::string header("MThd\0\0\0\6\0", 9);
+    header += static_cast<char>(format);
+    header += static_cast<char>(tracks >> 8);
+    header += static_cast<char>(tracks & 0xFF);
+    header += std::string("\0\x60", 2);
+    return header;
+}
+
+std::string TextEvent(std::uint8_t type, const std::string& text) {
+    return std::string("\xFF") + static_cast<char>(type) + static_cast<char>(text.size()) + text;
+}
+
+class QuorvelTest : public ::testing::Test {
+  protected:
+    QuorvelTest() { window.Form_Load(); }
+
+    QPushButton* Button(const char* name) {
+        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    QTimer* Timer() { return window.findChild<QTimer*>(QStringLiteral("playTimer")); }
+    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
+
+    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+
+    // "Get file", with the dialog answering `path` (or cancelling).
+    void GetFile(std::optional<QString> path) {
+        dial.answers.push_back(std::move(path));
+        Click("ResetIt");
+    }
+
+    QString WriteFile(const QString& name, const std::string& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    QString MidiFile(const QString& name = QStringLiteral("song.mid")) {
+        return WriteFile(name, Header(1, 2) + TextEvent(3, "My Song") + TextEvent(1, "abc") +
+                                   TextEvent(1, "abc") + TextEvent(1, "Caf\xE9"));
+    }
+
+    QStringList ListItems() {
+        QStringList items;
+        const QAbstractItemModel* model = List()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            items << model->index(row, 0).data().toString();
+        }
+        return items;
+    }
+
+    // The switchable controls as "get scan stop timer", each on (+) or off (-).
+    std::string States() {
+        const auto mark = [](bool on) { return on ? '+' : '-'; };
+        return {mark(Button("FileGet")->isEnabled()), mark(Button("FileScan")->isEnabled()),
+                mark(Button("StopIt")->isEnabled()), mark(Timer()->isActive())};
+    }
+
+    const std::vector<std::string>& Calls() { return media.log.calls; }
+    bool Called(const std::string& call) {
+        return std::find(Calls().begin(), Calls().end(), call) != Calls().end();
+    }
+
+    FakeMediaService media;
+    FakeFileDialog dial;
+    FakeMessageBox messages;
+    QTemporaryDir dir;
+    Quorvel window{media, dial, messages};
+};
+
+const QStringList kSongLines = {"File Format = 1  [Midi 1] ", "Total Tracks =  1 ",
+                                "Title: My Song  ", "Other info: abc  ",
+                                QString::fromUtf8("Other info: Caf\xC3\xA9  ")};
+
+TEST_F(QuorvelTest, ControlsAreLaidOutAsDesigned) {
+    EXPECT_EQ(window.objectName(), "Quorvel");
+    EXPECT_EQ(window.windowTitle(), "Brindal");
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 0));
+    EXPECT_EQ(window.palette().color(QPalette::WindowText), QColor(255, 255, 0));
+
+    struct ButtonDesign {
+        const char* name;
+        const char* caption;
+        QRect place;
+        QColor back;
+        bool enabled;
+    };
+    const QColor defaultFace = QApplication::palette().color(QPalette::Button);
+    const ButtonDesign buttons[] = {
+        {"ResetIt", "Get file", {8, 8, 65, 32}, QColor(255, 0, 0), true},
+        {"FileGet", "Midi file", {74, 8, 65, 32}, QColor(192, 192, 192), false},
+        {"FileScan", "Scan File", {140, 8, 65, 32}, QColor(192, 192, 192), false},
+        {"StopIt", "Stop Play", {206, 8, 65, 32}, defaultFace, false},
+        {"ExitUs", "Exit", {272, 8, 65, 32}, QColor(192, 192, 192), true},
+    };
+    for (const auto& design : buttons) {
+        SCOPED_TRACE(design.name);
+        QPushButton* button = Button(design.name);
+        EXPECT_EQ(button->text(), design.caption);
+        EXPECT_EQ(button->geometry(), design.place);
+        EXPECT_EQ(button->palette().color(QPalette::Button), design.back);
+        EXPECT_EQ(button->isEnabled(), design.enabled);
+        EXPECT_TRUE(button->isVisible());
+    }
+    EXPECT_EQ(Button("ResetIt")->toolTip(), "To get a new midi file");
+    EXPECT_EQ(Button("FileGet")->toolTip(), "");
+
+    auto* pico = window.findChild<QLabel*>(QStringLiteral("Pico"));
+    ASSERT_NE(pico, nullptr);
+    EXPECT_EQ(pico->geometry(), QRect(339, 8, 32, 32));
+    EXPECT_EQ(pico->toolTip(), "Program Icon");
+    EXPECT_EQ(pico->frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(pico->isVisible());
+    EXPECT_TRUE(pico->pixmap().isNull());
+
+    QListView* list = List();
+    EXPECT_EQ(list->geometry(), QRect(8, 48, 361, 251));
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_TRUE(list->font().bold());
+    EXPECT_DOUBLE_EQ(list->font().pointSizeF(), 8.25);
+    EXPECT_EQ(list->font().styleHint(), QFont::SansSerif);
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(list->model()->rowCount(), 0);
+
+    auto* partner = window.findChild<QWidget*>(QStringLiteral("Partner"));
+    ASSERT_NE(partner, nullptr);
+    EXPECT_EQ(partner->geometry(), QRect(368, 184, 50, 20));
+    EXPECT_TRUE(partner->isHidden());
+
+    ASSERT_NE(Timer(), nullptr);
+    EXPECT_EQ(Timer()->interval(), 100);
+    EXPECT_FALSE(Timer()->isActive());
+}
+
+TEST_F(QuorvelTest, WindowIsFixedCentredAndShowsEveryControlWhole) {
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    for (const char* name :
+         {"ResetIt", "FileGet", "FileScan", "StopIt", "ExitUs", "Pico", "Lista"}) {
+        const QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_TRUE(window.rect().contains(control->geometry())) << name;
+    }
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    // Centred as far as the frame, which the window system adds, was known beforehand.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_LE((window.geometry().center() - screenCentre).manhattanLength(),
+              2 + frame.width() + frame.height());
+}
+
+TEST_F(QuorvelTest, AccessibleNamesAreTheCaptionsAndOutliveThem) {
+    const std::pair<const char*, const char*> names[] = {
+        {"ResetIt", "Get file"}, {"FileGet", "Midi file"}, {"FileScan", "Scan File"},
+        {"StopIt", "Stop Play"}, {"ExitUs", "Exit"},       {"Pico", "Program Icon"}};
+    for (const auto& [name, accessible] : names) {
+        auto* control = window.findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->setText({});  // as a painted face does
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->text(QAccessible::Name), accessible) << name;
+    }
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(List())->text(QAccessible::Name).isEmpty());
+}
+
+TEST_F(QuorvelTest, FocusGoesLeftToRightAndSpaceActivates) {
+    const char* order[] = {"ResetIt", "FileGet", "FileScan", "StopIt", "ExitUs", "Lista"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        const QWidget* next = window.findChild<QWidget*>(QString::fromLatin1(order[i]));
+        do {
+            next = next->nextInFocusChain();
+        } while ((next->focusPolicy() & Qt::TabFocus) == 0);
+        EXPECT_EQ(next->objectName(), order[i + 1]);
+    }
+    Button("ResetIt")->setFocus();
+    QTest::keyClick(Button("ResetIt"), Qt::Key_Space);
+    EXPECT_EQ(dial.filtersShown.size(), 1u);
+}
+
+TEST_F(QuorvelTest, AtStartOnlyGetFileAndExitRespond) {
+    EXPECT_EQ(States(), "----");
+    EXPECT_TRUE(Button("ResetIt")->isEnabled());
+    EXPECT_TRUE(Button("ExitUs")->isEnabled());
+    Click("FileGet");
+    Click("FileScan");
+    Click("StopIt");
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(dial.filtersShown.empty());
+    EXPECT_EQ(States(), "----");
+}
+
+TEST_F(QuorvelTest, GetFileOffersTheMidiFilterAndEnablesPlay) {
+    const QString song = MidiFile();
+    GetFile(song);
+    ASSERT_EQ(dial.filtersShown.size(), 1u);
+    EXPECT_EQ(dial.filtersShown[0].description, "Midi file (*.mid*)");
+    EXPECT_EQ(dial.filtersShown[0].pattern, "*.mid");
+    EXPECT_EQ(window.CurrentFile(), song);
+    EXPECT_EQ(States(), "+---");  // scan untouched: still off
+}
+
+TEST_F(QuorvelTest, PlaybackStartedEnablesScanAndStop) {
+    const QString song = MidiFile();
+    GetFile(song);
+    Click("FileGet");
+    EXPECT_EQ(States(), "-+++");
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"create 1", "render 1 " + ToPath(song).string(), "run 1"}));
+    EXPECT_EQ(Button("FileGet")->toolTip(), "");
+}
+
+TEST_F(QuorvelTest, GetFileDuringPlaybackKeepsScanAndMusicAndStepsInOrder) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    Click("FileScan");
+    ASSERT_FALSE(ListItems().isEmpty());
+
+    int rowsWhileChoosing = -1;
+    std::string statesWhileChoosing;
+    dial.whileShown = [&] {
+        rowsWhileChoosing = List()->model()->rowCount();
+        statesWhileChoosing = States();
+    };
+    GetFile(std::nullopt);
+    EXPECT_EQ(rowsWhileChoosing, 0);         // the list is emptied before choosing
+    EXPECT_EQ(statesWhileChoosing, "-+++");  // the buttons change only after it
+    EXPECT_EQ(States(), "++-+");
+    EXPECT_EQ(Calls().back(), "run 1");  // nothing stopped, nothing dropped
+}
+
+TEST_F(QuorvelTest, GetFileCancelPlayWithNoFileEverChosenDisablesAll) {
+    GetFile(std::nullopt);
+    EXPECT_EQ(window.CurrentFile(), "");
+    Click("FileGet");
+    EXPECT_EQ(States(), "----");
+    EXPECT_EQ(media.log.alive, 0);
+    EXPECT_EQ(Button("FileGet")->toolTip(), "Not a playable MIDI file");
+    EXPECT_TRUE(Button("ResetIt")->isEnabled());
+}
+
+TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), "not music");
+    media.log.unplayable.insert(ToPath(bad));
+    GetFile(bad);
+    Click("FileGet");
+    EXPECT_EQ(Button("FileGet")->toolTip(), "Not a playable MIDI file");
+    GetFile(MidiFile());
+    Click("FileGet");
+    EXPECT_EQ(Button("FileGet")->toolTip(), "");
+}
+
+TEST_F(QuorvelTest, FailedStartWhilePollingLeavesTimerThenPollEndsWithoutTheGraph) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), "x");
+    media.log.unplayable.insert(ToPath(bad));
+    GetFile(bad);
+    Click("FileGet");
+    EXPECT_EQ(States(), "---+");  // the timer is left as it was
+    EXPECT_EQ(media.log.alive, 0);
+    const auto callsAfterFailure = Calls();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Timer()->isActive(); }, 2000));
+    EXPECT_EQ(Calls(), callsAfterFailure);  // no graph was asked anything
+}
+
+TEST_F(QuorvelTest, StopPlayStopsTheGraphAndKeepsScan) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    Click("StopIt");
+    EXPECT_EQ(States(), "-+--");
+    EXPECT_EQ(Calls().back(), "stop 1");
+    EXPECT_EQ(media.log.alive, 1);  // kept until the next start or the end
+}
+
+TEST_F(QuorvelTest, EndOfPieceTurnsTheTimerOffAndLeavesStopEnabled) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    media.log.position = media.log.duration;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Timer()->isActive(); }, 2000));
+    EXPECT_EQ(States(), "-++-");
+    EXPECT_EQ(Calls().back(), "stop 1");
+    Click("StopIt");  // stops the finished graph once more
+    EXPECT_EQ(States(), "-+--");
+    EXPECT_EQ(Calls().back(), "stop 1");
+}
+
+TEST_F(QuorvelTest, SecondFileStopsTheFirstAndCancelReplaysFromTheStart) {
+    const QString first = MidiFile(QStringLiteral("first.mid"));
+    const QString second = MidiFile(QStringLiteral("second.mid"));
+    GetFile(first);
+    Click("FileGet");
+    GetFile(second);
+    Click("FileGet");
+    GetFile(std::nullopt);
+    Click("FileGet");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "create 1", "render 1 " + ToPath(first).string(), "run 1", "destroy 1",
+                           "create 2", "render 2 " + ToPath(second).string(), "run 2", "destroy 2",
+                           "create 3", "render 3 " + ToPath(second).string(), "run 3"}));
+}
+
+TEST_F(QuorvelTest, ScanListsTheLinesInOrderAndOnlyOnce) {
+    const QString song = MidiFile();
+    GetFile(song);
+    Click("FileGet");
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), kSongLines);
+    // A second click before the next "Get file" does not scan again, even a changed file.
+    WriteFile(QStringLiteral("song.mid"), Header(0, 1));
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), kSongLines);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(States(), "-+++");
+}
+
+TEST_F(QuorvelTest, AfterGetFileScanWorksOnTheNewFileBeforeItIsPlayed) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    Click("FileScan");
+    GetFile(WriteFile(QStringLiteral("other.mid"), Header(0, 1) + TextEvent(2, "Notice")));
+    EXPECT_TRUE(ListItems().isEmpty());
+    Click("FileScan");
+    EXPECT_EQ(ListItems(),
+              (QStringList{"File Format = 0  [Midi 0] ", "Total Tracks =  0 ", "Title: Notice  "}));
+}
+
+TEST_F(QuorvelTest, RefusedHeaderShowsTheMessageThenDisablesPlayAndScan) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    GetFile(WriteFile(QStringLiteral("fake.mid"), "RIFF....WAVEfmt "));
+    std::string statesWhileShown;
+    messages.whileShown = [&] { statesWhileShown = States(); };
+    Click("FileScan");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    EXPECT_EQ(messages.shown[0].text, "Non .MID file or corrupted file\nBad File Mode");
+    EXPECT_EQ(statesWhileShown, "++-+");  // as "Get file" left them
+    EXPECT_EQ(States(), "---+");
+    EXPECT_TRUE(ListItems().isEmpty());
+
+    GetFile(MidiFile(QStringLiteral("good.mid")));
+    EXPECT_EQ(States(), "+--+");
+}
+
+TEST_F(QuorvelTest, EmptyFileIsRefusedAsNotMidi) {
+    GetFile(WriteFile(QStringLiteral("empty.mid"), ""));
+    Click("FileGet");  // the fake plays anything that exists
+    Click("FileScan");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Non .MID file or corrupted file\nBad File Mode");
+    EXPECT_EQ(States(), "--++");
+}
+
+TEST_F(QuorvelTest, FileThatCannotBeReadSaysSoAndDisablesPlayAndScan) {
+    const QString song = MidiFile();
+    GetFile(song);
+    Click("FileGet");
+    ASSERT_TRUE(QFile::remove(song));
+    Click("FileScan");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    const QStringList text = messages.shown[0].text.split('\n');
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_EQ(text[0], "Could not read the file \"song.mid\".");
+    EXPECT_FALSE(text[1].isEmpty());
+    EXPECT_EQ(States(), "--++");
+
+    GetFile(dir.path());  // a folder is no file either
+    Click("FileGet");     // the fake plays anything
+    Click("FileScan");
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(QuorvelTest, NamesOutsideAsciiReachTheScanAndThePlayerUnchanged) {
+    const QString song = MidiFile(QString::fromUtf8("Lied f\xC3\xBCr Anna \xE2\x80\x93 1.MID"));
+    GetFile(song);
+    Click("FileGet");
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), kSongLines);
+    EXPECT_EQ(Calls()[1], "render 1 " + QFile::encodeName(song).toStdString());
+    EXPECT_EQ(FromPath(ToPath(song)), song);
+}
+
+TEST_F(QuorvelTest, ClosingTheWindowDropsTheMusicWithoutStoppingIt) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(media.log.alive, 0);
+    EXPECT_FALSE(Called("stop 1"));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(QuorvelTest, ExitClosesTheWindowAndDropsTheMusic) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    Click("ExitUs");
+    EXPECT_EQ(media.log.alive, 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace brindal::window
