@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: once in a
-# warnings-as-errors build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# warnings-as-errors build, once under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# runs each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,3 +18,6 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDAL_WERROR=
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== fuzzing (a bounded run of each target)"
+scripts/fuzz.sh 60
