@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts brindal under a private X server, finds its window "Brindal", asks it to close as a
+# window manager would, and checks that the program ends promptly with status 0.
+# Usage: closes_through_window_system.sh BRINDAL SEND_WM_DELETE
+set -euo pipefail
+brindal=$1
+send_wm_delete=$2
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+QT_QPA_PLATFORM=xcb "$brindal" >"$work/brindal.log" 2>&1 &
+app_pid=$!
+
+window=
+for _ in $(seq 600); do
+    window=$(xdotool search --name '^Brindal$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+done
+if [ -z "$window" ]; then
+    echo "no window named Brindal appeared" >&2
+    cat "$work/brindal.log" >&2
+    exit 1
+fi
+
+"$send_wm_delete" "$window"
+
+# Promptly: within five seconds.
+for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "brindal still runs five seconds after its window was asked to close" >&2
+    exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+if [ "$status" -ne 0 ]; then
+    echo "brindal exited with status $status" >&2
+    cat "$work/brindal.log" >&2
+    exit 1
+fi
+echo "brindal closed through the window system and exited with status 0"
