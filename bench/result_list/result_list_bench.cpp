@@ -1,0 +1,140 @@
+// Times how long 1,000,000 lines take to appear in the result list beside a bare QListView with
+// uniform item sizes over a QStringListModel holding the same lines. "Appear" is from handing
+// the lines to the model until the view has laid them out and painted. Runs offscreen unless a
+// platform is named on the command line (-platform xcb).
+//
+// usage: result_list_bench [-platform NAME] [ROUNDS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringList>
+#include <QStringListModel>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "listing/line_table.h"
+#include "window/result_list_model.h"
+
+namespace listing = brindal::listing;
+
+namespace {
+
+constexpr int kLines = 1'000'000;
+const QSize kListSize(361, 251);
+
+// Distinct lines of the lengths a scan makes.
+std::vector<std::string> SampleLines() {
+    std::vector<std::string> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        lines.push_back("Other info: Track " + std::to_string(i) + "  ");
+    }
+    return lines;
+}
+
+void Show(QListView& view) {
+    view.setUniformItemSizes(true);
+    view.resize(kListSize);
+    view.show();
+    QApplication::processEvents();
+}
+
+// Notes the first paint of a widget after it is armed.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(QWidget& widget) { widget.installEventFilter(this); }
+    void Arm() { painted_ = false; }
+    bool Painted() const { return painted_; }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted_ = true;
+        }
+        return false;
+    }
+
+  private:
+    bool painted_ = false;
+};
+
+// Milliseconds from handing over the lines until the view has laid them out and painted, as the
+// event loop delivers it.
+template <typename Hand>
+double TimeToPaint(QListView& view, Hand hand) {
+    PaintWatch watch(*view.viewport());
+    QElapsedTimer timer;
+    timer.start();
+    watch.Arm();
+    hand();
+    while (!watch.Painted() || view.verticalScrollBar()->maximum() == 0) {
+        QApplication::processEvents();
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double BareStringList(const QStringList& lines) {
+    QListView view;
+    QStringListModel model;
+    view.setModel(&model);
+    Show(view);
+    return TimeToPaint(view, [&] { model.setStringList(lines); });
+}
+
+double ResultList(const listing::LineTable& table) {
+    QListView view;
+    brindal::window::ResultListModel model(table);
+    view.setModel(&model);
+    Show(view);
+    return TimeToPaint(view, [&] { model.ShowAcceptedLines(); });
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::vector<char*> args(argv, argv + argc);
+    const bool platformNamed = std::any_of(
+        args.begin(), args.end(), [](const char* a) { return std::string(a) == "-platform"; });
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    if (!platformNamed) {
+        args.insert(args.begin() + 1, {platform, offscreen});
+    }
+    int count = static_cast<int>(args.size());
+    QApplication application(count, args.data());
+    const int rounds = count > 1 ? std::max(1, std::atoi(args[1])) : 9;
+
+    const std::vector<std::string> lines = SampleLines();
+    listing::LineTable table;
+    QStringList strings;
+    strings.reserve(kLines);
+    for (const std::string& line : lines) {
+        table.SetTrue(line);
+        strings << QString::fromStdString(line);
+    }
+
+    std::vector<double> bare;
+    std::vector<double> ours;
+    for (int round = 0; round < rounds; ++round) {
+        bare.push_back(BareStringList(strings));
+        ours.push_back(ResultList(table));
+    }
+    const double bareMs = Median(bare);
+    const double oursMs = Median(ours);
+    std::printf("platform %s, %d lines, median of %d rounds\n",
+                qPrintable(QGuiApplication::platformName()), kLines, rounds);
+    std::printf("  bare QListView over QStringListModel: %8.2f ms\n", bareMs);
+    std::printf("  result list over the line table:      %8.2f ms\n", oursMs);
+    std::printf("  ratio: %.2f (the aim is at most 1.2)\n", oursMs / bareMs);
+    return 0;
+}
