@@ -1,0 +1,308 @@
+#include "playback/fluidsynth/fluidsynth_service.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "playback/midi_bytes.h"
+#include "playback/player.h"
+#include "playback/pulse_server.h"
+#include "playback/recording_controls.h"
+
+namespace brindal::playback {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::Events;
+using testing::MonitorRecording;
+using testing::PulseServer;
+using testing::RecordingControls;
+using testing::Smf;
+
+constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
+
+// A held organ chord: sound from the first block to the end.
+Bytes HeldChord(double seconds) {
+    const auto ticks = static_cast<std::uint32_t>(seconds * 2 * kDivision);
+    return Smf(0, kDivision,
+               {Events{}
+                    .Program(0, 0, 19)
+                    .NoteOn(0, 0, 60)
+                    .NoteOn(0, 0, 64)
+                    .NoteOn(0, 0, 67)
+                    .NoteOff(ticks, 0, 60)
+                    .NoteOff(0, 0, 64)
+                    .NoteOff(0, 0, 67)
+                    .End()});
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindal-sound-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+FluidSynthSetup SoundfontAt(std::filesystem::path soundfont) {
+    FluidSynthSetup setup;
+    setup.soundfont = std::move(soundfont);
+    return setup;
+}
+
+FluidSynthSetup Outputs(std::vector<std::string> drivers) {
+    FluidSynthSetup setup;
+    setup.drivers = std::move(drivers);
+    return setup;
+}
+
+struct FailureCase {
+    std::string name;
+    std::function<std::filesystem::path(const TempFolder&)> file;
+    FluidSynthSetup setup;
+    PlaybackFailure failure;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<FailureCase> FailureCases() {
+    const auto named = [](std::string name, Bytes bytes) {
+        return [name, bytes](const TempFolder& folder) { return folder.Write(name, bytes); };
+    };
+    const auto playable = named("piece.mid", HeldChord(1.0));
+    const Bytes chord = HeldChord(1.0);
+    Bytes smpte = chord;
+    smpte[12] = 0xE7;  // 25 frames per second
+    smpte[13] = 0x28;
+
+    return {
+        {"missing file",
+         [](const TempFolder& f) { return f.Path() / "gone.mid"; },
+         {},
+         PlaybackFailure::NotPlayable},
+        {"empty path",
+         [](const TempFolder&) { return std::filesystem::path{}; },
+         {},
+         PlaybackFailure::NotPlayable},
+        {"folder", [](const TempFolder& f) { return f.Path(); }, {}, PlaybackFailure::NotPlayable},
+        {"empty file", named("empty.mid", {}), {}, PlaybackFailure::NotPlayable},
+        {"text file",
+         named("notes.mid",
+               Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ' ', ' ', '\n'}),
+         {},
+         PlaybackFailure::NotPlayable},
+        {"header only",
+         named("header.mid", Bytes(chord.begin(), chord.begin() + 14)),
+         {},
+         PlaybackFailure::NotPlayable},
+        {"SMPTE timing the library cannot play",
+         named("smpte.mid", smpte),
+         {},
+         PlaybackFailure::NotPlayable},
+        {"missing soundfont", playable, SoundfontAt("/nonexistent/none.sf2"),
+         PlaybackFailure::NoSoundfont},
+        {"file that is no soundfont", playable, SoundfontAt("/etc/hostname"),
+         PlaybackFailure::NoSoundfont},
+        {"no output the library offers", playable, Outputs({"no-such-output"}),
+         PlaybackFailure::NoSoundOutput},
+    };
+}
+
+class StartFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
+    const FailureCase& c = GetParam();
+    TempFolder folder;
+    const std::filesystem::path file = c.file(folder);
+
+    FluidSynthService service(c.setup);
+    auto graph = service.CreateGraph();
+    try {
+        graph->RenderFile(file);
+        ADD_FAILURE() << "RenderFile did not fail";
+    } catch (const PlaybackError& error) {
+        EXPECT_EQ(error.failure(), c.failure);
+    }
+
+    RecordingControls controls;
+    Player player(service, controls);
+    player.StartPlay(file);
+    EXPECT_FALSE(controls.file_get);
+    EXPECT_FALSE(controls.file_scan);
+    EXPECT_FALSE(controls.stop_it);
+    EXPECT_FALSE(player.HasGraph());
+    EXPECT_EQ(controls.problem, FailureText(c.failure));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(FailureCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : info.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
+    TempFolder folder;
+    setenv("PULSE_SERVER", ("unix:" + (folder.Path() / "nobody-listens").string()).c_str(), 1);
+    FluidSynthService service(Outputs({"pulseaudio"}));
+    auto graph = service.CreateGraph();
+    try {
+        graph->RenderFile(folder.Write("piece.mid", HeldChord(1.0)));
+        ADD_FAILURE() << "RenderFile did not fail";
+    } catch (const PlaybackError& error) {
+        EXPECT_EQ(error.failure(), PlaybackFailure::NoSoundOutput);
+    }
+    unsetenv("PULSE_SERVER");
+}
+
+// Loudness of 10 ms windows of a recording, as peaks.
+std::vector<int> WindowPeaks(const std::vector<std::int16_t>& samples) {
+    constexpr std::size_t kWindow = MonitorRecording::kRate / 100;
+    std::vector<int> peaks;
+    for (std::size_t at = 0; at + kWindow <= samples.size(); at += kWindow) {
+        int peak = 0;
+        for (std::size_t i = at; i < at + kWindow; ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        }
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+constexpr int kSoundPeak = 300;   // about -40 dBFS: clearly music
+constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
+
+bool WaitForStreams(const PulseServer& server, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (server.PlayingStreams() != count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class RealSound : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server_.Ready()) << "no private PulseAudio server"; }
+
+    PulseServer server_;
+    TempFolder folder_;
+};
+
+TEST_F(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
+    FluidSynthService service;
+    auto graph = service.CreateGraph();
+    graph->RenderFile(folder_.Write("long.mid", HeldChord(10.0)));
+    EXPECT_NEAR(graph->Duration(), 10.0, 1e-6);
+    EXPECT_EQ(graph->CurrentPosition(), 0.0);
+
+    MonitorRecording recording(server_);
+    graph->Run();
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_GT(graph->CurrentPosition(), 0.8);
+    EXPECT_LT(graph->CurrentPosition(), 1.8);
+    EXPECT_EQ(server_.PlayingStreams(), 1);
+
+    graph->Stop();
+    const double stopped_at = graph->CurrentPosition();
+    EXPECT_TRUE(WaitForStreams(server_, 0)) << "a stopped graph keeps its stream open";
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(graph->CurrentPosition(), stopped_at);
+    const std::vector<int> peaks = WindowPeaks(recording.Finish());
+
+    const auto first =
+        std::find_if(peaks.begin(), peaks.end(), [](int p) { return p > kSoundPeak; });
+    ASSERT_NE(first, peaks.end()) << "the recording holds no sound";
+    const auto last =
+        std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > kSoundPeak; });
+    const auto sounding = std::count_if(first, last.base(), [](int p) { return p > kSoundPeak; });
+    EXPECT_GE(sounding, 80) << "less than 0.8 s of the 1.2 s played was heard";
+    EXPECT_LE(last.base() - first, 180) << "the sound went on long after Stop";
+    // The last 0.6 s, well after Stop, hold nothing at all.
+    ASSERT_GT(peaks.size(), 60u);
+    EXPECT_LE(*std::max_element(peaks.end() - 60, peaks.end()), kSilencePeak);
+}
+
+TEST_F(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    const auto start = std::chrono::steady_clock::now();
+    player.StartPlay(folder_.Write("short.mid", HeldChord(1.5)));
+    ASSERT_TRUE(player.Playing());
+    ASSERT_TRUE(controls.play_timer);
+    while (controls.play_timer && std::chrono::steady_clock::now() - start < 6s) {
+        std::this_thread::sleep_for(100ms);
+        player.playTimer_Timer();
+    }
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(player.Playing());
+    EXPECT_FALSE(controls.play_timer);
+    EXPECT_TRUE(controls.stop_it);
+    EXPECT_GE(elapsed, 1.5 - 0.05);
+    EXPECT_LE(elapsed, 1.5 + 0.6);
+    EXPECT_TRUE(WaitForStreams(server_, 0)) << "a finished piece keeps its stream open";
+}
+
+TEST_F(RealSound, ANewStartReplacesTheSoundingGraphAndReleaseClosesIt) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    const std::filesystem::path piece = folder_.Write("long.mid", HeldChord(10.0));
+    player.StartPlay(piece);
+    ASSERT_TRUE(player.HasGraph());
+    std::this_thread::sleep_for(300ms);
+    player.StartPlay(piece);
+    ASSERT_TRUE(player.HasGraph());
+    EXPECT_EQ(controls.problem, "");
+    EXPECT_TRUE(WaitForStreams(server_, 1));
+    player.ReleasePlayer();
+    EXPECT_TRUE(WaitForStreams(server_, 0));
+}
+
+TEST_F(RealSound, AGraphOutlivingItsServiceStillStopsCleanly) {
+    std::unique_ptr<MediaGraph> graph;
+    {
+        FluidSynthService service;
+        graph = service.CreateGraph();
+        graph->RenderFile(folder_.Write("long.mid", HeldChord(10.0)));
+        graph->Run();
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_GT(graph->CurrentPosition(), 0.0);
+    graph.reset();
+    EXPECT_TRUE(WaitForStreams(server_, 0));
+}
+
+}  // namespace
+}  // namespace brindal::playback
