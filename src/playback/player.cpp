@@ -38,7 +38,12 @@ void Player::StopPlay() {
         return;
     }
     controls_.SetPlayTimerEnabled(false);
-    graph_->Stop();
+    try {
+        graph_->Stop();
+    } catch (const std::exception&) {
+        // A graph that will not stop is dropped, which silences it all the same.
+        ReleasePlayer();
+    }
 }
 
 void Player::playTimer_Timer() {
@@ -47,18 +52,24 @@ void Player::playTimer_Timer() {
     }
     // A start that failed while an earlier piece was being polled left no graph behind: that
     // piece is over, so the poll ends here as it would at the piece's end.
-    if (!graph_) {
-        Playing_ = false;
-        controls_.SetPlayTimerEnabled(false);
-        return;
-    }
-    if (graph_->CurrentPosition() >= graph_->Duration()) {
+    if (!graph_ || ReachedTheEnd()) {
         StopPlay();
         Playing_ = false;
         controls_.SetPlayTimerEnabled(false);
     }
 }
 
-void Player::ReleasePlayer() { graph_.reset(); }
+bool Player::ReachedTheEnd() const {
+    // A graph that cannot tell where it is has nothing more to play for the poll to wait for.
+    try {
+        return graph_->CurrentPosition() >= graph_->Duration();
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+void Player::ReleasePlayer() {
+    graph_.reset();
+}
 
 }  // namespace brindal::playback

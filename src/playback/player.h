@@ -10,7 +10,7 @@ namespace brindal::playback {
 
 // The controls that starting, stopping and polling a playback switch in the window.
 class PlayerControls {
-public:
+  public:
     virtual ~PlayerControls() = default;
     virtual void SetFileGetEnabled(bool on) = 0;
     virtual void SetFileScanEnabled(bool on) = 0;
@@ -22,7 +22,7 @@ public:
 
 // Plays the chosen file through the media service and notices when it has finished.
 class Player {
-public:
+  public:
     Player(MediaService& service, PlayerControls& controls);
 
     // Builds a fresh graph for `CurrentFile` and runs it. A failure is quiet: the play, scan
@@ -38,8 +38,9 @@ public:
     bool Playing() const { return Playing_; }
     bool HasGraph() const { return graph_ != nullptr; }
 
-private:
+  private:
     void FailToStart(PlaybackFailure failure);
+    bool ReachedTheEnd() const;
 
     MediaService& service_;
     PlayerControls& controls_;

@@ -63,6 +63,7 @@ struct GraphLog {
     std::set<std::filesystem::path> unplayable;  // the empty path is always unplayable
     double duration = 30.0;
     double position = 0.0;
+    bool broken = false;  // Stop, Duration and CurrentPosition throw, as a lost device would
     int alive = 0;
 };
 
@@ -83,11 +84,26 @@ class FakeGraph : public playback::MediaGraph {
         }
     }
     void Run() override { log_.calls.push_back("run " + id_); }
-    void Stop() override { log_.calls.push_back("stop " + id_); }
-    double Duration() const override { return log_.duration; }
-    double CurrentPosition() const override { return log_.position; }
+    void Stop() override {
+        log_.calls.push_back("stop " + id_);
+        FailIfBroken();
+    }
+    double Duration() const override {
+        FailIfBroken();
+        return log_.duration;
+    }
+    double CurrentPosition() const override {
+        FailIfBroken();
+        return log_.position;
+    }
 
   private:
+    void FailIfBroken() const {
+        if (log_.broken) {
+            throw playback::PlaybackError(playback::PlaybackFailure::NoSoundOutput);
+        }
+    }
+
     GraphLog& log_;
     std::string id_;
 };

@@ -320,6 +320,24 @@ TEST_F(QuorvelTest, EndOfPieceTurnsTheTimerOffAndLeavesStopEnabled) {
     EXPECT_EQ(Calls().back(), "stop 1");
 }
 
+TEST_F(QuorvelTest, AGraphThatFailsIsDroppedInsteadOfEndingTheProgram) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    media.log.broken = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Timer()->isActive(); }, 2000));
+    EXPECT_EQ(States(), "-++-");  // the poll took it for the end of the piece
+    EXPECT_EQ(media.log.alive, 0);
+
+    media.log.broken = false;
+    GetFile(std::nullopt);
+    Click("FileGet");
+    ASSERT_EQ(media.log.alive, 1);
+    media.log.broken = true;
+    Click("StopIt");
+    EXPECT_EQ(States(), "-+--");
+    EXPECT_EQ(media.log.alive, 0);
+}
+
 TEST_F(QuorvelTest, SecondFileStopsTheFirstAndCancelReplaysFromTheStart) {
     const QString first = MidiFile(QStringLiteral("first.mid"));
     const QString second = MidiFile(QStringLiteral("second.mid"));
