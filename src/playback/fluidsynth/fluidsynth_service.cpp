@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "playback/fluidsynth/output_limiter.h"
 #include "playback/midi_duration.h"
 
 namespace brindal::playback {
@@ -48,8 +49,8 @@ constexpr const char* kNoOutputDriver = "file";
 struct Output {
     enum Phase : int { kWaiting, kPlaying, kFading, kFlushing, kDone };
 
-    Output(fluid_synth_t* s, const std::function<void()>* on_first_sound)
-        : synth(s), first_sound(on_first_sound) {}
+    Output(fluid_synth_t* s, double sample_rate, const std::function<void()>* on_first_sound)
+        : synth(s), first_sound(on_first_sound), limiter(sample_rate) {}
 
     fluid_synth_t* synth;
     const std::function<void()>* first_sound;
@@ -57,6 +58,7 @@ struct Output {
     // Frames rendered while playing: the playing clock.
     std::atomic<std::int64_t> played{0};
     // Touched by the audio thread only.
+    OutputLimiter limiter;
     int fade_left = kFadeFrames;
     int flush_left = kFlushFrames;
     bool heard = false;
@@ -70,6 +72,7 @@ void Synthesize(Output& output, int len, int nfx, float* fx[], int nout, float* 
     } else {
         fluid_synth_process(output.synth, len, nfx, fx, nout, out);
     }
+    output.limiter.Process(len, nout, out);
 }
 
 bool Audible(int len, int nout, float* out[]) {
@@ -345,7 +348,7 @@ void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image) {
         fluid_player_add_mem(player_, image.data(), image.size()) != FLUID_OK) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
-    output_ = std::make_unique<Output>(synth_, engine_->FirstSound());
+    output_ = std::make_unique<Output>(synth_, rate_, engine_->FirstSound());
     // The stream opens here, silent until Run, so that a missing output fails the render.
     driver_ = engine_->OpenOutput(*output_);
 }
