@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QString>
 
+#include "artwork/qt/sharp_pictures.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "window/dialogs.h"
 #include "window/quorvel.h"
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(title);
     // Fusion draws a button on its palette colour on every desktop, so the back colours show.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(
+        brindal::artwork::qt::WindowIcon(brindal::artwork::qt::PaintIconImage()));
 
     // The service loads nothing until the first playback, so the window is up before any sound
     // library work begins.

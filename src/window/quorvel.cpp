@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <exception>
 
+#include "artwork/faces.h"
+#include "artwork/qt/sharp_pictures.h"
 #include "window/paths.h"
 
 namespace brindal::window {
@@ -72,8 +74,16 @@ QString MessageText(std::string_view text) {
 
 Quorvel::Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
                  QWidget* parent)
-    : QWidget(parent), Dial_(Dial), Messages_(messages), Player_(service, *this) {
+    : QWidget(parent),
+      Dial_(Dial),
+      Messages_(messages),
+      Player_(service, *this),
+      PartnerImage_(QSize(artwork::kFaceWidth, artwork::kFaceHeight),
+                    QGuiApplication::palette().color(QPalette::Window)),
+      PicoImage_(QSize(artwork::kIconSize, artwork::kIconSize), Qt::black) {
     CreateControls();
+    // The icon stored with the window is the program icon that "Get file" paints into Pico.
+    setWindowIcon(artwork::qt::WindowIcon(artwork::qt::PaintIconImage()));
 }
 
 void Quorvel::CreateControls() {
@@ -160,10 +170,27 @@ void Quorvel::CreateControls() {
 }
 
 void Quorvel::Form_Load() {
-    // 1. The face of "Get file" is painted here, before the window is first shown.
-    // 2. The window is shown.
+    DialButton();
     CentreOnScreen();
     show();
+}
+
+void Quorvel::DialButton() {
+    artwork::qt::PaintButtonFace(PartnerImage_, *ResetIt_, artwork::kResetItFace);
+}
+
+void Quorvel::GetButtonPicture() {
+    artwork::qt::PaintButtonFace(PartnerImage_, *FileGet_, artwork::kFileGetFace);
+    artwork::qt::PaintButtonFace(PartnerImage_, *FileScan_, artwork::kFileScanFace);
+    artwork::qt::PaintButtonFace(PartnerImage_, *ExitUs_, artwork::kExitUsFace);
+    artwork::qt::PaintButtonFace(PartnerImage_, *StopIt_, artwork::kStopItFace);
+}
+
+void Quorvel::IconMake() {
+    Icons_.IconMake(PicoImage_);
+    Pico_->setPixmap(artwork::qt::SharpPixmap(PicoImage_.Image(), Pico_->devicePixelRatioF()));
+    // The window keeps showing the same picture as its icon, rather than losing it.
+    setWindowIcon(artwork::qt::WindowIcon(PicoImage_.Image()));
 }
 
 void Quorvel::CentreOnScreen() {
@@ -176,7 +203,8 @@ void Quorvel::ResetIt_Click() {
     Scanned_ = false;
     LineTable_.StartListing();
     ChooseFile();
-    // The icon and the faces of the four other buttons are painted here.
+    IconMake();
+    GetButtonPicture();
     SetStopItEnabled(false);
     SetFileGetEnabled(true);
 }

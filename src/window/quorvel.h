@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <string_view>
 
+#include "artwork/painter.h"
+#include "artwork/qt/image_surface.h"
 #include "listing/line_table.h"
 #include "playback/media_service.h"
 #include "playback/player.h"
@@ -51,6 +53,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void CreateControls();
     void Form_Unload();
     void ChooseFile();
+    void DialButton();
+    void GetButtonPicture();
+    void IconMake();
     void ReportUnscannedFile(const scanner::ScanReport& report);
     void CentreOnScreen();
 
@@ -80,6 +85,10 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     // Declared after the table it shows, so that it goes first.
     ResultListModel ListaModel_{LineTable_};
     playback::Player Player_;
+    // The kept images of the hidden face canvas and of the icon box, and the icon's row counter.
+    artwork::qt::ImageSurface PartnerImage_;
+    artwork::qt::ImageSurface PicoImage_;
+    artwork::IconPainter Icons_;
 };
 
 }  // namespace brindal::window

@@ -122,7 +122,8 @@ TEST_F(QuorvelTest, ControlsAreLaidOutAsDesigned) {
     };
     const QColor defaultFace = QApplication::palette().color(QPalette::Button);
     const ButtonDesign buttons[] = {
-        {"ResetIt", "Get file", {8, 8, 65, 32}, QColor(255, 0, 0), true},
+        // "Get file" has its painted face from the start: no caption, dark blue around it.
+        {"ResetIt", "", {8, 8, 65, 32}, QColor(0, 0, 128), true},
         {"FileGet", "Midi file", {74, 8, 65, 32}, QColor(192, 192, 192), false},
         {"FileScan", "Scan File", {140, 8, 65, 32}, QColor(192, 192, 192), false},
         {"StopIt", "Stop Play", {206, 8, 65, 32}, defaultFace, false},
