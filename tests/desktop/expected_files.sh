@@ -1,10 +1,11 @@
 # Sourced by the install and package checks: the application id and every file an install holds,
-# relative to the prefix, sorted.
+# relative to the prefix, sorted. BRINDAL_MODULE_DIR is where the build installs the sound module.
 id=org.brindal.Brindal
 
 expected_files() {
     printf '%s\n' \
         bin/brindal \
+        "$BRINDAL_MODULE_DIR/brindal_sound.so" \
         "share/applications/$id.desktop" \
         "share/metainfo/$id.metainfo.xml" \
         "share/icons/hicolor/32x32/apps/$id.png" \
