@@ -1,13 +1,16 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 
+#include <fcntl.h>
 #include <fluidsynth.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -127,20 +130,56 @@ int RenderBlock(void* data, int len, int nfx, float* fx[], int nout, float* out[
     return FLUID_OK;
 }
 
+// Far above any real MIDI file (the largest pieces in the wild are a few megabytes), and small
+// enough that a huge or sparse file named .mid cannot make the player take gigabytes.
+constexpr off_t kLargestPlayableFile = 64 * 1024 * 1024;
+
+// Closes the descriptor it was given when it goes.
+class ReadOnlyFile {
+  public:
+    explicit ReadOnlyFile(int fd) : fd_(fd) {}
+    ~ReadOnlyFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads the file through one descriptor, so what is checked is what is read: a FIFO, device or
+// folder put in its place after a check can neither hang the open nor feed an endless read.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& file) {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
+    if (file.empty()) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
-    std::ifstream in(file, std::ios::binary);
-    const auto size = std::filesystem::file_size(file, error);
-    if (!in || error) {
+    // Non-blocking only for the open: a FIFO without a writer would block it.
+    const ReadOnlyFile in(::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (in.fd() < 0 || ::fstat(in.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kLargestPlayableFile) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
-    std::vector<std::uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    if (static_cast<std::uintmax_t>(in.gcount()) != size) {
+    const int flags = ::fcntl(in.fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(in.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(in.fd(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            // Unreadable, or cut shorter while being read: not the file that was measured.
+            throw PlaybackError(PlaybackFailure::NotPlayable);
+        }
+        filled += static_cast<std::size_t>(count);
     }
     return bytes;
 }
@@ -324,8 +363,8 @@ void FluidSynthGraph::RenderFile(const std::filesystem::path& file) {
     const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
     const MidiTiming timing = ReadMidiTiming(bytes);
     // The library cannot play SMPTE-timed files, so they are not offered to it.
-    if (!timing.is_midi || timing.smpte || timing.tracks.empty() ||
-        !fluid_is_midifile(file.c_str())) {
+    // The bytes read are all that is judged: the file is not opened again by its name.
+    if (!timing.is_midi || timing.smpte || timing.tracks.empty()) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
     synth_ = engine_->LoadedSynth();
