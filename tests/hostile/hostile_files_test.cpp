@@ -1,0 +1,491 @@
+// Hostile and odd files chosen in the real window, scanned by the real scanner and played by
+// the real player on a private PulseAudio server. Each one must end in a clear outcome (a
+// message, the buttons' states, the play button's tooltip) and never in a crash, a hang or a
+// change to any file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "hostile/session.h"
+#include "playback/fluidsynth/fluidsynth_service.h"
+#include "playback/midi_bytes.h"
+#include "playback/pulse_server.h"
+#include "tests/window/doubles.h"
+
+namespace brindal::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+using playback::testing::Append;
+using playback::testing::Be;
+using playback::testing::Bytes;
+using playback::testing::Chunk;
+using playback::testing::Header;
+
+// A short format 1 piece with a title, tempo, time and key signature, an instrument name and
+// one note: every decoder has something to read and the player has half a second to play.
+Bytes GoodPiece() {
+    Bytes conductor{0x00, 0xFF, 0x03, 0x05, 'S', 'o', 'n', 'g', '!'};
+    Append(conductor, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    Append(conductor, {0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08});
+    Append(conductor, {0x00, 0xFF, 0x59, 0x02, 0xFE, 0x00});
+    Append(conductor, {0x00, 0xFF, 0x2F, 0x00});
+    Bytes piano{0x00, 0xFF, 0x04, 0x05, 'P', 'i', 'a', 'n', 'o'};
+    Append(piano, {0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x80, 0x3C, 0x40});
+    Append(piano, {0x00, 0xFF, 0x2F, 0x00});
+    Bytes file = Header(1, 2, 480);
+    Append(file, Chunk("MTrk", conductor));
+    Append(file, Chunk("MTrk", piano));
+    return file;
+}
+
+const char kNotPlayable[] = "Not a playable MIDI file";
+const QString kBadHeader = QStringLiteral("Non .MID file or corrupted file\nBad File Mode");
+
+QString CouldNotRead(const QString& name, const char* reason) {
+    return QStringLiteral("Could not read the file \"%1\".\n").arg(name) +
+           QString::fromUtf8(reason);
+}
+
+// A folder of the test's own, removed with everything in it, locked parts included.
+class Folder {
+  public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "brindal-hostile-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+    }
+    ~Folder() {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+            if (!entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            }
+        }
+        fs::remove_all(path_, ignored);
+    }
+    fs::path Write(const fs::path& name, const Bytes& bytes) const {
+        const fs::path file = path_ / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// Replaces a file by a FIFO of the same name, as someone might between two clicks.
+void BecomeFifo(const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+}
+
+struct HostileCase {
+    std::string name;
+    // Makes the file in the folder and gives the path the dialog answers.
+    std::function<fs::path(const Folder&)> make;
+    // What happens to the file after "Get file", before the next click; may be empty.
+    std::function<void(const fs::path&)> after_get;
+    bool needs_permissions = false;  // root reads regardless of a file's permissions
+    // The scan: the message shown (empty: none) and how many lines are listed.
+    QString scan_message;
+    int lines = 0;
+    // "Midi file": the play button's tooltip afterwards; empty means it plays.
+    QString play_problem;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr int kGoodLines = 8;
+
+std::vector<HostileCase> HostileCases() {
+    const auto file = [](fs::path name, Bytes bytes) {
+        return [name, bytes](const Folder& f) { return f.Write(name, bytes); };
+    };
+    const auto good = [file](fs::path name) { return file(std::move(name), GoodPiece()); };
+    const Bytes header = Header(1, 1, 480);
+    const auto with_track = [&header](Bytes length, Bytes body) {
+        Bytes out = header;
+        Append(out, {'M', 'T', 'r', 'k'});
+        Append(out, length);
+        Append(out, body);
+        return out;
+    };
+    Bytes big_header_size = GoodPiece();
+    big_header_size[4] = big_header_size[5] = big_header_size[6] = big_header_size[7] = 0xFF;
+    const QString unicode = QString::fromUtf8("Grüße – 日本.mid");
+
+    return {
+        {"empty file", file("empty.mid", {}), {}, false, kBadHeader, 0, kNotPlayable},
+        {"MThd alone",
+         file("mthd.mid", {'M', 'T', 'h', 'd'}),
+         {},
+         false,
+         kBadHeader,
+         0,
+         kNotPlayable},
+        {"header alone", file("header.mid", header), {}, false, "", 2, kNotPlayable},
+        {"text length past the end",
+         file("text.mid", with_track(Be(9, 4), {0x00, 0xFF, 0x03, 0x7F, 'a', 'b', 'c'})),
+         {},
+         false,
+         "",
+         2,
+         ""},
+        {"track length past the end",
+         file("track.mid",
+              with_track(Be(0xFFFFFFFF, 4), {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40})),
+         {},
+         false,
+         "",
+         2,
+         ""},
+        {"header length past the end",
+         file("size.mid", big_header_size),
+         {},
+         false,
+         "",
+         kGoodLines,
+         kNotPlayable},
+        {"delta time that never ends",
+         file("delta.mid", with_track(Be(64, 4), Bytes(64, 0x80))),
+         {},
+         false,
+         "",
+         2,
+         ""},
+        {"folder named x.mid",
+         [](const Folder& f) {
+             fs::create_directory(f.Path() / "x.mid");
+             return f.Path() / "x.mid";
+         },
+         {},
+         false,
+         CouldNotRead("x.mid", "The path names a folder, not a file."),
+         0,
+         kNotPlayable},
+        {"FIFO named x.mid",
+         [](const Folder& f) {
+             ::mkfifo((f.Path() / "x.mid").c_str(), 0600);
+             return f.Path() / "x.mid";
+         },
+         {},
+         false,
+         CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),
+         0,
+         kNotPlayable},
+        {"link to /dev/zero named x.mid",
+         [](const Folder& f) {
+             fs::create_symlink("/dev/zero", f.Path() / "x.mid");
+             return f.Path() / "x.mid";
+         },
+         {},
+         false,
+         CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),
+         0,
+         kNotPlayable},
+        {"removed after Get file", good("gone.mid"), [](const fs::path& p) { fs::remove(p); },
+         false, CouldNotRead("gone.mid", "The file does not exist."), 0, kNotPlayable},
+        {"replaced by a FIFO after Get file", good("swapped.mid"), BecomeFifo, false,
+         CouldNotRead("swapped.mid",
+                      "The path names a device, pipe or socket, not a regular file."),
+         0, kNotPlayable},
+        {"made unreadable after Get file", good("locked.mid"),
+         [](const fs::path& p) { fs::permissions(p, fs::perms::none); }, true,
+         CouldNotRead("locked.mid", "Permission to read the file was denied."), 0, kNotPlayable},
+        {"folder made unreadable after Get file", good("locked/song.mid"),
+         [](const fs::path& p) { fs::permissions(p.parent_path(), fs::perms::none); }, true,
+         CouldNotRead("song.mid", "Permission to read the file was denied."), 0, kNotPlayable},
+        {"name with spaces", good("my old song.mid"), {}, false, "", kGoodLines, ""},
+        {"non-ASCII name in a non-ASCII folder",
+         good(fs::path("Neue Lieder ♪") / window::ToPath(unicode)),
+         {},
+         false,
+         "",
+         kGoodLines,
+         ""},
+        {"non-ASCII name removed after Get file", good(window::ToPath(unicode)),
+         [](const fs::path& p) { fs::remove(p); }, false,
+         CouldNotRead(unicode, "The file does not exist."), 0, kNotPlayable},
+    };
+}
+
+// Peak and current resident memory of this process, in KiB.
+struct Memory {
+    long peak = 0;
+    long now = 0;
+};
+
+Memory ReadMemory() {
+    Memory memory;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            memory.peak = std::stol(line.substr(6));
+        } else if (line.starts_with("VmRSS:")) {
+            memory.now = std::stol(line.substr(6));
+        }
+    }
+    return memory;
+}
+
+// Starts a new peak, so that the next reading's peak belongs to what ran in between.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+bool RootReadsAnyway() {
+    return ::geteuid() == 0;
+}
+
+// The scan, where sound does not matter: a fake service plays anything, which is what makes
+// "Scan File" available, as a first playback does for the user.
+class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
+  protected:
+    void PlayAGoodPieceFirst() {
+        session.GetFile(folder.Write("first.mid", GoodPiece()));
+        session.Click("FileGet");
+        ASSERT_EQ(session.States(), "-++");
+    }
+
+    window::testing::FakeMediaService media;
+    Session session{media};
+    Folder folder;
+};
+
+TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
+    const HostileCase& c = GetParam();
+    if (c.needs_permissions && RootReadsAnyway()) {
+        GTEST_SKIP() << "root reads files whatever their permissions say";
+    }
+    PlayAGoodPieceFirst();
+    const fs::path file = c.make(folder);
+    session.GetFile(file);
+    if (c.after_get) {
+        c.after_get(file);
+    }
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    session.Click("FileScan");
+
+    EXPECT_EQ(TakeSnapshot(folder.Path()), before);
+    EXPECT_EQ(session.Messages().join("|"), c.scan_message);
+    EXPECT_EQ(session.ListItems().size(), c.lines) << session.ListItems().join("|").toStdString();
+    // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
+    EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-" : "---");
+    EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScanThroughWindow, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : info.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+// "Midi file" through the real player into a private null sink.
+class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(pulse.Ready()); }
+
+    playback::testing::PulseServer pulse;
+    playback::FluidSynthService media{PulseOnly()};
+    Session session{media};
+    Folder folder;
+
+  private:
+    static playback::FluidSynthSetup PulseOnly() {
+        playback::FluidSynthSetup setup;
+        setup.drivers = {"pulseaudio"};
+        return setup;
+    }
+};
+
+TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
+    const HostileCase& c = GetParam();
+    if (c.needs_permissions && RootReadsAnyway()) {
+        GTEST_SKIP() << "root reads files whatever their permissions say";
+    }
+    const fs::path file = c.make(folder);
+    session.GetFile(file);
+    if (c.after_get) {
+        c.after_get(file);
+    }
+    const Snapshot before = TakeSnapshot(folder.Path());
+
+    session.Click("FileGet");
+
+    EXPECT_EQ(TakeSnapshot(folder.Path()), before);
+    EXPECT_EQ(session.PlayTooltip(), c.play_problem);
+    EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-++" : "---");
+    EXPECT_TRUE(session.Messages().isEmpty());
+    if (c.play_problem.isEmpty()) {
+        EXPECT_EQ(pulse.PlayingStreams(), 1);
+        session.Click("StopIt");
+        EXPECT_EQ(session.States(), "-+-");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayThroughWindow, ::testing::ValuesIn(HostileCases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : info.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+// A good piece cut short at every length from nothing to all but its last byte.
+class CutPiece : public ::testing::Test {
+  protected:
+    fs::path Cut(std::size_t length) {
+        const Bytes piece = GoodPiece();
+        return folder.Write("cut-" + std::to_string(length) + ".mid",
+                            Bytes(piece.begin(), piece.begin() + static_cast<long>(length)));
+    }
+    Folder folder;
+};
+
+TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
+    window::testing::FakeMediaService media;
+    Session session{media};
+    session.GetFile(folder.Write("whole.mid", GoodPiece()));
+    session.Click("FileGet");
+    session.Click("FileScan");
+    const QStringList whole = session.ListItems();
+    ASSERT_EQ(whole.size(), kGoodLines) << whole.join("|").toStdString();
+
+    for (std::size_t length = 0; length < GoodPiece().size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        // The previous cut may have been refused; the first playback makes "Scan File"
+        // available again.
+        session.GetFile(folder.Path() / "whole.mid");
+        session.Click("FileGet");
+        session.GetFile(Cut(length));
+        session.Messages().clear();
+        session.Click("FileScan");
+        const QStringList lines = session.ListItems();
+        // A header cut short is no MIDI header.
+        if (length < 14) {
+            EXPECT_EQ(session.Messages().join("|"), kBadHeader);
+            EXPECT_TRUE(lines.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(session.Messages().isEmpty());
+        ASSERT_GE(lines.size(), 2);
+        ASSERT_LE(lines.size(), whole.size());
+        // Lines come in file order; only the last one may be cut short with the file.
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_EQ(lines[i], whole[i]);
+        }
+        EXPECT_EQ(lines.first(), whole.first());
+        EXPECT_EQ(lines[1], whole[1]);
+    }
+}
+
+TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
+    playback::testing::PulseServer pulse;
+    ASSERT_TRUE(pulse.Ready());
+    playback::FluidSynthSetup setup;
+    setup.drivers = {"pulseaudio"};
+    playback::FluidSynthService media(setup);
+    Session session{media};
+    const std::size_t size = GoodPiece().size();
+    int played = 0;
+    for (std::size_t length = 0; length <= size; ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        session.GetFile(length == size ? folder.Write("whole.mid", GoodPiece()) : Cut(length));
+        session.Click("FileGet");
+        if (session.PlayTooltip().isEmpty()) {
+            ++played;
+            EXPECT_EQ(session.States(), "-++");
+            session.Click("StopIt");
+        } else {
+            EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
+            EXPECT_EQ(session.States(), "---");
+        }
+        // Without a whole header and one track chunk's header there is nothing to play.
+        if (length < 22) {
+            EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
+        }
+    }
+    EXPECT_EQ(session.PlayTooltip(), "") << "the whole piece plays";
+    std::cout << played << " of " << size + 1 << " lengths played, the others were refused\n";
+}
+
+// A file of several gigabytes that is almost all hole, behind a good header and a title.
+class SparseFile : public ::testing::Test {
+  protected:
+    static constexpr off_t kSize = (off_t{4} << 30) + (off_t{1} << 20);
+
+    void SetUp() override {
+        Bytes start = Header(0, 1, 480);
+        Append(start, {0xFF, 0x03, 0x04, 'H', 'u', 'g', 'e'});
+        file = folder.Write("huge.mid", start);
+        ASSERT_EQ(::truncate(file.c_str(), kSize), 0);
+    }
+
+    Folder folder;
+    fs::path file;
+};
+
+TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
+    window::testing::FakeMediaService media;
+    Session session{media};
+    session.GetFile(file);
+    session.Click("FileGet");
+    ResetPeakMemory();
+    const Memory before = ReadMemory();
+    session.Click("FileScan");
+    const Memory after = ReadMemory();
+    std::cout << "scan of a " << (kSize >> 20) << " MiB sparse file: resident " << before.now
+              << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
+              << after.peak << " KiB\n";
+
+    EXPECT_TRUE(session.Messages().isEmpty());
+    EXPECT_EQ(session.ListItems(),
+              QStringList({"File Format = 0  [Midi 0] ", "Total Tracks =  0 ", "Title: Huge  "}));
+    // Reading the file whole would take gigabytes; the scan reads it a buffer at a time.
+    EXPECT_LT(after.peak - before.now, 64 * 1024);
+}
+
+TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
+    playback::testing::PulseServer pulse;
+    ASSERT_TRUE(pulse.Ready());
+    playback::FluidSynthService media;
+    Session session{media};
+    session.GetFile(file);
+    ResetPeakMemory();
+    const Memory before = ReadMemory();
+    session.Click("FileGet");
+    const Memory after = ReadMemory();
+    std::cout << "play of a " << (kSize >> 20) << " MiB sparse file: resident " << before.now
+              << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
+              << after.peak << " KiB\n";
+
+    EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
+    EXPECT_EQ(session.States(), "---");
+    EXPECT_LT(after.peak - before.now, 64 * 1024);
+}
+
+}  // namespace
+}  // namespace brindal::hostile
