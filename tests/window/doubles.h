@@ -28,11 +28,11 @@ class FakeFileDialog : public FileDialog {
         if (whileShown) {
             whileShown();
         }
-        if (answers.empty()) {
-            return std::nullopt;
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
         }
-        auto answer = std::move(answers.front());
-        answers.pop_front();
         return answer;
     }
 };
