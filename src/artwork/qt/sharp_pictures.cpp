@@ -1,6 +1,7 @@
 #include "artwork/qt/sharp_pictures.h"
 
 #include <QPalette>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,8 @@ namespace brindal::artwork::qt {
 namespace {
 
 constexpr int kLargestButtonFactor = 4;
+// The face a button shows, kept on the button.
+constexpr char kFaceProperty[] = "brindalFace";
 
 QImage EnlargeWithoutSmoothing(const QImage& image, int factor) {
     return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -54,6 +57,12 @@ QIcon WindowIcon(const QImage& icon) {
 }
 
 void SetButtonFace(QPushButton& button, const QImage& face) {
+    // Every "Get file" paints the same faces again. A new icon for an unchanged face would be
+    // cached by the style under a new key each time, so memory would grow with every file.
+    if (button.property(kFaceProperty).value<QImage>() == face) {
+        return;
+    }
+    button.setProperty(kFaceProperty, face);
     if (button.accessibleName().isEmpty()) {
         button.setAccessibleName(button.text());
     }

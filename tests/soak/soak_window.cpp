@@ -1,0 +1,158 @@
+// Drives the real window through many cycles of "Get file", "Midi file", "Scan File" and
+// "Stop Play", with the real scanner and the real player on a private PulseAudio server, and
+// checks that memory, open files and threads stay flat. Prints its figures at the start and
+// at the end. Usage: soak_window [CYCLES]
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "hostile/session.h"
+#include "playback/fluidsynth/fluidsynth_service.h"
+#include "playback/midi_bytes.h"
+#include "playback/pulse_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brindal::playback::testing::Events;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer holds freed memory back in quarantine, so resident memory says nothing here;
+// LeakSanitizer watches for leaks in that build instead.
+constexpr bool kResidentMemoryMeans = false;
+#else
+constexpr bool kResidentMemoryMeans = true;
+#endif
+
+// A leak of 1 KiB per cycle breaks this over 1000 cycles; allocator noise does not.
+constexpr long kRssSlackKiB = 256;
+constexpr double kRssPerCycleKiB = 0.5;
+
+struct Figures {
+    long rss_kib = 0;
+    long fds = 0;
+    long threads = 0;
+};
+
+long CountEntries(const char* folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator{});
+}
+
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+Figures Measure() {
+    // Memory the allocator merely keeps for later is given back, so that what stays is in use.
+    malloc_trim(0);
+    // The directory iterator's own descriptor is counted too, the same at every reading.
+    return {ResidentKiB(), CountEntries("/proc/self/fd"), CountEntries("/proc/self/task")};
+}
+
+void Print(const char* when, int cycles, const Figures& f) {
+    std::printf("%-5s after %4d cycles: resident %ld KiB, open files %ld, threads %ld\n", when,
+                cycles, f.rss_kib, f.fds, f.threads);
+}
+
+// One cycle as the user clicks it; false when a button was not in the state it should be.
+bool Cycle(brindal::hostile::Session& session, const fs::path& piece) {
+    session.GetFile(piece);
+    bool right = session.States().starts_with('+');
+    session.Click("FileGet");
+    right = right && session.States() == "-++";
+    session.Click("FileScan");
+    right = right && session.ListItems().size() == 5;
+    session.Click("StopIt");
+    right = right && session.States() == "-+-";
+    QCoreApplication::processEvents();
+    return right;
+}
+
+fs::path WritePiece(const fs::path& folder) {
+    Events track;
+    track.Raw(0, {0xFF, 0x03, 0x04, 'S', 'o', 'a', 'k'})
+        .Tempo(0, 500000)
+        .Program(0, 0, 0)
+        .NoteOn(0, 0, 60)
+        .NoteOff(960, 0, 60)
+        .End();
+    const auto bytes = brindal::playback::testing::Smf(0, 480, {track});
+    const fs::path file = folder / "soak.mid";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int cycles = argc > 1 ? std::max(20, std::atoi(argv[1])) : 100;
+    const int warm_up = std::max(10, cycles / 10);
+
+    QApplication application(argc, argv);
+    brindal::playback::testing::PulseServer pulse;
+    if (!pulse.Ready()) {
+        std::fprintf(stderr, "the private PulseAudio server did not start\n");
+        return 1;
+    }
+    std::string pattern = (fs::temp_directory_path() / "brindal-soak-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return 1;
+    }
+    const fs::path folder = pattern;
+    const fs::path piece = WritePiece(folder);
+
+    brindal::playback::FluidSynthSetup setup;
+    setup.drivers = {"pulseaudio"};
+    brindal::playback::FluidSynthService media(setup);
+    int wrong = 0;
+    {
+        brindal::hostile::Session session(media);
+        Print("first", 0, Measure());
+        for (int i = 0; i < warm_up; ++i) {
+            wrong += Cycle(session, piece) ? 0 : 1;
+        }
+        const Figures start = Measure();
+        Print("start", warm_up, start);
+        for (int i = warm_up; i < cycles; ++i) {
+            wrong += Cycle(session, piece) ? 0 : 1;
+        }
+        const Figures end = Measure();
+        Print("end", cycles, end);
+
+        const long growth = end.rss_kib - start.rss_kib;
+        const long allowed = kRssSlackKiB + static_cast<long>(kRssPerCycleKiB * (cycles - warm_up));
+        std::printf("resident growth %ld KiB over %d cycles (%.2f KiB a cycle), bound %ld KiB%s\n",
+                    growth, cycles - warm_up, static_cast<double>(growth) / (cycles - warm_up),
+                    allowed, kResidentMemoryMeans ? "" : " (not checked under the sanitizer)");
+        bool flat = true;
+        if (end.fds != start.fds || end.threads != start.threads) {
+            std::fprintf(stderr, "open files or threads grew\n");
+            flat = false;
+        }
+        if (kResidentMemoryMeans && growth > allowed) {
+            std::fprintf(stderr, "resident memory grew beyond its bound\n");
+            flat = false;
+        }
+        if (wrong != 0) {
+            std::fprintf(stderr, "%d cycles left the buttons in a wrong state\n", wrong);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return flat && wrong == 0 ? 0 : 1;
+    }
+}
