@@ -33,7 +33,8 @@ app_pid=$!
 
 window=
 for _ in $(seq 600); do
-    window=$(xdotool search --name '^Brindal$' 2>/dev/null | head -n1 || true)
+    # Only once it is mapped: by then the window has all its properties, the protocols too.
+    window=$(xdotool search --onlyvisible --name '^Brindal$' 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
@@ -44,7 +45,13 @@ if [ -z "$window" ]; then
     exit 1
 fi
 
-"$send_wm_delete" "$window"
+# Mapped is as far as the window can be seen to be ready; should the protocols still be on their
+# way under a loaded machine, ask again for a moment.
+for attempt in $(seq 20); do
+    "$send_wm_delete" "$window" 2>"$work/send.log" && break
+    [ "$attempt" -eq 20 ] && { cat "$work/send.log" >&2; exit 1; }
+    sleep 0.1
+done
 
 # Promptly: within five seconds.
 for _ in $(seq 50); do
