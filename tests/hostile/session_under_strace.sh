@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# Runs brindal under strace in a private X server with a private PulseAudio null sink and a
+# fresh, empty home, drives one whole session through the real file dialog (Get file with a
+# typed path, Midi file, Scan File, Stop Play, Exit), and checks what the program did to the
+# file system, to other programs and to the network.
+# Usage: session_under_strace.sh BRINDAL
+set -euo pipefail
+brindal=$1
+
+work=$(mktemp -d)
+xvfb_pid=
+pulse_pid=
+app_pid=
+cleanup() {
+    # Stopping strace would leave the traced program running: it goes first, by its own id.
+    local traced
+    traced=$(head -n1 "$work/trace" 2>/dev/null | cut -d' ' -f1 || true)
+    [ -n "$app_pid" ] && [ -n "$traced" ] && kill -KILL "$traced" 2>/dev/null || true
+    for pid in $app_pid $pulse_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Everything the program may reach for its settings and caches lies in one fresh folder.
+home=$work/home
+runtime=$home/run
+mkdir -p "$home" "$work/pulse" "$work/music"
+# A desktop session provides its runtime folder, made by the login manager with mode 0700.
+mkdir -m 0700 "$runtime"
+
+# A short piece: a title, a tempo and one held note.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\207\100\200\74\100\0\377\57\0' \
+    >"$work/music/piece.mid"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=":$(head -n1 "$work/display")"
+
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse XDG_CONFIG_HOME=$work/pulse \
+    pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --system=false --disable-shm=yes "--load=module-null-sink sink_name=strace_test" \
+    "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do
+    [ -S "$work/pulse/native" ] && break
+    sleep 0.1
+done
+[ -S "$work/pulse/native" ] || fail "PulseAudio did not start"
+
+find "$home" -printf '%y %m %s %p\n' | sort >"$work/before"
+
+# The environment of a desktop session, every per-user folder inside the fresh home. The
+# session bus address stands for the desktop's bus: without one libdbus would try to start a
+# bus itself (dbus-launch), which no desktop session lets it do.
+env -i PATH="$PATH" DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+    XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" PULSE_SERVER="unix:$work/pulse/native" \
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 LANG=C.UTF-8 \
+    strace -f -qq -s 512 -e trace=file,desc,network,process -o "$work/trace" "$brindal" \
+    >"$work/brindal.log" 2>&1 &
+app_pid=$!
+export DISPLAY=$display
+
+find_window() {
+    for _ in $(seq 300); do
+        local id
+        id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "no window named $1 appeared" >&2
+    cat "$work/brindal.log" >&2
+    return 1
+}
+# Clicks the middle of a button, given the button's left edge in the window (all are 32 high
+# and 65 wide, 8 pixels from the top).
+click() {
+    xdotool mousemove --window "$window" $(($1 + 32)) 24 click 1
+    sleep 0.7
+}
+
+window=$(find_window '^Brindal$') || fail "brindal did not show its window"
+# The window is named before it is mapped and placed; clicks wait for that.
+xdotool search --sync --onlyvisible --name '^Brindal$' >/dev/null
+sleep 0.5
+click 8 # Get file
+dialog=$(find_window '^Open') || fail "the file dialog did not open"
+xdotool mousemove --window "$dialog" 20 20
+xdotool type --delay 5 "$work/music/piece.mid"
+xdotool key Return
+sleep 0.7
+click 74  # Midi file
+click 140 # Scan File
+click 206 # Stop Play
+click 272 # Exit
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || { cat "$work/brindal.log" >&2; fail "brindal ended with status $status"; }
+
+trace=$work/trace
+# Proof that the session ran: the piece was opened twice (to play it, to scan it) and a
+# stream was opened on the private sound server.
+opens=$(grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$trace" || true)
+[ "$opens" -ge 2 ] || fail "the piece was opened $opens times, not played and scanned"
+grep -q "connect(.*sun_path=\"$work/pulse/native\"}, [0-9]*) = 0" "$trace" ||
+    fail "no connection to the sound server"
+
+# Files that others' code in the process writes, and nothing else:
+# - Qt's own file dialog keeps its history and last folder in $XDG_CONFIG_HOME/QtProject.conf
+#   whenever a dialog closes, written through a lock file and an unnamed temporary file in that
+#   folder. Qt offers no way to turn this off.
+# - libpulse makes the user's sound-server cookie, $XDG_CONFIG_HOME/pulse/cookie, when the
+#   desktop has not made one yet; every desktop with a sound server already has it.
+# - /dev/null, which glib and Qt open for reading and writing.
+allowed="^($home/\.config|$home/\.config/QtProject\.conf(\.lock)?|$home/\.config/pulse|$home/\.config/pulse/cookie|/dev/null|/proc/self/fd/[0-9]+)$"
+
+problems=$work/problems
+: >"$problems"
+# Keeps the lines that name any path outside the allowed ones.
+outside_allowed() {
+    local line path
+    while IFS= read -r line; do
+        while IFS= read -r path; do
+            if ! [[ $path =~ $allowed ]]; then
+                echo "$line"
+                break
+            fi
+        done < <(grep -oE '"[^"]*"' <<<"$line" | tr -d '"')
+    done
+}
+# Opens that may write or create.
+grep -E '^[0-9]+ +(open|openat|openat2|creat)\(' "$trace" |
+    grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_TMPFILE|creat\(' | outside_allowed >>"$problems" || true
+# Changes to names, folders and permissions that took place.
+grep -E '^[0-9]+ +(unlink|unlinkat|rename|renameat|renameat2|mkdir|mkdirat|rmdir|link|linkat|symlink|symlinkat|chmod|fchmodat|chown|lchown|fchownat|truncate|mknod|mknodat)\(' "$trace" |
+    grep -vE '= -1 E' | outside_allowed >>"$problems" || true
+# Programs run: only brindal itself.
+grep -E '^[0-9]+ +execve' "$trace" | tail -n +2 >>"$problems" || true
+# The network: no Internet address at all.
+grep -E '(connect|sendto|sendmsg|bind)\(.*AF_INET' "$trace" >>"$problems" || true
+if [ -s "$problems" ]; then
+    cat "$problems" >&2
+    fail "brindal wrote, ran or connected where it must not"
+fi
+
+find "$home" -printf '%y %m %s %p\n' | sort >"$work/after"
+changed=$(diff "$work/before" "$work/after" | grep '^[<>]' |
+    grep -vE "^> . [0-7]+ [0-9]+ ($home/\.config|$home/\.config/QtProject\.conf|$home/\.config/pulse|$home/\.config/pulse/cookie)$" || true)
+[ -z "$changed" ] || fail "the home folder changed: $changed"
+
+writes=$(grep -cE 'O_WRONLY|O_RDWR|O_CREAT' "$trace" || true)
+echo "brindal played and scanned the piece and exited with status 0; $writes opens for writing," \
+    "all of them of /dev/null, Qt's file dialog state or libpulse's cookie; no command run," \
+    "no Internet address"
