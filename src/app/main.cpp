@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSettings>
 #include <QString>
 
 #include "app/sound_module_service.h"
@@ -6,7 +7,21 @@
 #include "window/dialogs.h"
 #include "window/quorvel.h"
 
+namespace {
+
+// Brindal keeps no settings and writes no file. Qt's file dialog would store its history and last
+// folder among the user's settings whenever it closes, so user-scope settings point at a place
+// where no file can ever be made.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    KeepNoSettings();
     QApplication application(argc, argv);
     const QString title = QString::fromLatin1(brindal::window::kApplicationTitle);
     QApplication::setApplicationName(title);

@@ -126,13 +126,10 @@ grep -q "connect(.*sun_path=\"$work/pulse/native\"}, [0-9]*) = 0" "$trace" ||
     fail "no connection to the sound server"
 
 # Files that others' code in the process writes, and nothing else:
-# - Qt's own file dialog keeps its history and last folder in $XDG_CONFIG_HOME/QtProject.conf
-#   whenever a dialog closes, written through a lock file and an unnamed temporary file in that
-#   folder. Qt offers no way to turn this off.
 # - libpulse makes the user's sound-server cookie, $XDG_CONFIG_HOME/pulse/cookie, when the
 #   desktop has not made one yet; every desktop with a sound server already has it.
 # - /dev/null, which glib and Qt open for reading and writing.
-allowed="^($home/\.config|$home/\.config/QtProject\.conf(\.lock)?|$home/\.config/pulse|$home/\.config/pulse/cookie|/dev/null|/proc/self/fd/[0-9]+)$"
+allowed="^($home/\.config|$home/\.config/pulse|$home/\.config/pulse/cookie|/dev/null|/proc/self/fd/[0-9]+)$"
 
 problems=$work/problems
 : >"$problems"
@@ -165,10 +162,10 @@ fi
 
 find "$home" -printf '%y %m %s %p\n' | sort >"$work/after"
 changed=$(diff "$work/before" "$work/after" | grep '^[<>]' |
-    grep -vE "^> . [0-7]+ [0-9]+ ($home/\.config|$home/\.config/QtProject\.conf|$home/\.config/pulse|$home/\.config/pulse/cookie)$" || true)
+    grep -vE "^> . [0-7]+ [0-9]+ ($home/\.config|$home/\.config/pulse|$home/\.config/pulse/cookie)$" || true)
 [ -z "$changed" ] || fail "the home folder changed: $changed"
 
 writes=$(grep -cE 'O_WRONLY|O_RDWR|O_CREAT' "$trace" || true)
 echo "brindal played and scanned the piece and exited with status 0; $writes opens for writing," \
-    "all of them of /dev/null, Qt's file dialog state or libpulse's cookie; no command run," \
+    "all of them of /dev/null or libpulse's cookie; no command run," \
     "no Internet address"
