@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedStart{"render",
                                   true,
                                   PlaybackFailure::NotPlayable,
-                                  {"create 1", "render 1 a.mid", "destroy 1"}}));
+                                  {"create 1", "render 1 a.mid", "destroy 1"}}),
+    [](const ::testing::TestParamInfo<FailedStart>& info) {
+        return "At_" + info.param.fail_at + "_" + std::to_string(info.index);
+    });
 
 TEST_F(PlayerTest, StopPlayWithoutAGraphDoesNothing) {
     controls.play_timer = true;
