@@ -9,6 +9,9 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 
+echo "== format (the project's .clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 echo "== build (warnings as errors)"
 cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON
 cmake --build build/check -j "$jobs"
