@@ -16,7 +16,7 @@ namespace brindal::listing {
 // window a line can be accepted twice. The table starts with kSlots slots and grows past them
 // rather than losing a line.
 class LineTable {
-public:
+  public:
     static constexpr std::size_t kSlots = 100;
     static constexpr std::size_t kDuplicateWindow = 50;
 
@@ -31,7 +31,7 @@ public:
     std::size_t LineCount() const { return LineCount_; }
     std::span<const std::string> Lines() const { return {slots_.data(), LineCount_}; }
 
-private:
+  private:
     std::vector<std::string> slots_;
     std::size_t LineCount_ = 0;
 };

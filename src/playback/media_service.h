@@ -18,18 +18,18 @@ enum class PlaybackFailure {
 std::string_view FailureText(PlaybackFailure failure);
 
 class PlaybackError : public std::runtime_error {
-public:
+  public:
     explicit PlaybackError(PlaybackFailure failure);
     PlaybackFailure failure() const { return failure_; }
 
-private:
+  private:
     PlaybackFailure failure_;
 };
 
 // One playback of one file. Destroying a graph silences it at once.
 // Every operation may throw PlaybackError.
 class MediaGraph {
-public:
+  public:
     virtual ~MediaGraph() = default;
 
     // Makes the graph ready to play `file`; throws for a missing or unplayable file.
@@ -45,7 +45,7 @@ public:
 
 // The media playback service: hands out a fresh graph for every start.
 class MediaService {
-public:
+  public:
     virtual ~MediaService() = default;
     virtual std::unique_ptr<MediaGraph> CreateGraph() = 0;
 };

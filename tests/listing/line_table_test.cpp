@@ -12,7 +12,9 @@ std::vector<std::string> Listed(const LineTable& table) {
     return {table.Lines().begin(), table.Lines().end()};
 }
 
-std::string Numbered(int i) { return "line " + std::to_string(i); }
+std::string Numbered(int i) {
+    return "line " + std::to_string(i);
+}
 
 TEST(LineTable, RefusesAnExactRepeatButNotANearOne) {
     LineTable table;
@@ -20,9 +22,8 @@ TEST(LineTable, RefusesAnExactRepeatButNotANearOne) {
     EXPECT_FALSE(table.SetTrue("Set tempo  500000"));
     EXPECT_TRUE(table.SetTrue("Set tempo  500000 "));
     EXPECT_TRUE(table.SetTrue("set tempo  500000"));
-    EXPECT_EQ(Listed(table),
-              (std::vector<std::string>{"Set tempo  500000", "Set tempo  500000 ",
-                                        "set tempo  500000"}));
+    EXPECT_EQ(Listed(table), (std::vector<std::string>{"Set tempo  500000", "Set tempo  500000 ",
+                                                       "set tempo  500000"}));
 }
 
 TEST(LineTable, KeepsByteCharactersExactly) {
