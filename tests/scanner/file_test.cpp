@@ -1,12 +1,15 @@
 // Scanning real files: what cannot be opened or is not a regular file, and a file larger than
 // the reader's buffer.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "scan_support.h"
 #include "scanner/byte_reader.h"
@@ -89,19 +92,47 @@ TEST_F(ScanFile, ALinkToARegularFileIsFollowed) {
     EXPECT_EQ(table_.LineCount(), 2u);
 }
 
-TEST_F(ScanFile, UnpermittedFileIsReported) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
+// Runs `check` as the unprivileged user nobody when the tests run as root, whom permissions do
+// not stop; returns what `check` returned.
+template <typename Check>
+bool AsUnprivilegedUser(Check check) {
+    if (::geteuid() != 0) {
+        return check();
     }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped =
+            ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ScanFile, UnpermittedFileIsReported) {
+    constexpr std::string_view kDenied = "Permission to read the file was denied.";
     const fs::path locked = Write("locked.mid", Header(0, 1));
     fs::permissions(locked, fs::perms::none);
-    ExpectUnreadable(locked, "Permission to read the file was denied.");
     // A folder that may not be searched hides even a readable file.
-    const fs::path hidden = Write("hidden.mid", Header(0, 1));
-    fs::permissions(dir_, fs::perms::none);
-    const auto report = ExamineMidifile(hidden, state_, table_);
-    EXPECT_EQ(report.verdict, ScanVerdict::Unreadable);
-    EXPECT_EQ(report.reason, "Permission to read the file was denied.");
+    fs::create_directory(dir_ / "closed");
+    const fs::path hidden = Write("closed/hidden.mid", Header(0, 1));
+    fs::permissions(dir_ / "closed", fs::perms::none);
+    // The files' own folder is open to everyone, so that only their permissions stand in the way.
+    fs::permissions(dir_, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+
+    const auto deniedWithNothingListed = [&](const fs::path& path) {
+        const auto report = ExamineMidifile(path, state_, table_);
+        return report.verdict == ScanVerdict::Unreadable && report.reason == kDenied &&
+               table_.LineCount() == 0;
+    };
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return deniedWithNothingListed(locked); }));
+    EXPECT_TRUE(AsUnprivilegedUser([&] { return deniedWithNothingListed(hidden); }));
+    // And the same files are read by whoever may read them.
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_TRUE(AsUnprivilegedUser(
+        [&] { return ExamineMidifile(locked, state_, table_).verdict == ScanVerdict::Accepted; }));
 }
 
 TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {
