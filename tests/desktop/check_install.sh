@@ -11,10 +11,6 @@ source "$(dirname "$0")/expected_files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # $1: the directory the files landed in.
 check_tree() {

@@ -11,10 +11,6 @@ source "$(dirname "$0")/expected_files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed:"$'\n'"$(cat "$work/cpack.log")"

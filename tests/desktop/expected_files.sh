@@ -1,5 +1,6 @@
-# Sourced by the install and package checks: the application id and every file an install holds,
-# relative to the prefix, sorted. BRINDAL_MODULE_DIR is where the build installs the sound module.
+# Sourced by the install and package checks: how they fail, the application id, and every file
+# an install holds, relative to the prefix, sorted. BRINDAL_MODULE_DIR is where the build
+# installs the sound module.
 id=org.brindal.Brindal
 
 expected_files() {
@@ -12,4 +13,9 @@ expected_files() {
         "share/icons/hicolor/64x64/apps/$id.png" \
         "share/icons/hicolor/128x128/apps/$id.png" \
         "share/icons/hicolor/256x256/apps/$id.png" | sort
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
 }
