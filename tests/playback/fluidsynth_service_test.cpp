@@ -14,6 +14,7 @@
 #include "playback/player.h"
 #include "playback/pulse_server.h"
 #include "playback/recording_controls.h"
+#include "support/as_unprivileged_user.h"
 
 namespace brindal::playback {
 namespace {
@@ -167,6 +168,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(FailureCases()
                              }
                              return name;
                          });
+
+TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsNotPlayable) {
+    TempFolder folder;
+    const std::filesystem::path locked = folder.Write("locked.mid", HeldChord(1.0));
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    // Only the file's own permissions stand in the way, not its folder's.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(brindal::testing::AsUnprivilegedUser([&] {
+        FluidSynthService service;
+        try {
+            service.CreateGraph()->RenderFile(locked);
+        } catch (const PlaybackError& error) {
+            return error.failure() == PlaybackFailure::NotPlayable;
+        }
+        return false;
+    }));
+}
 
 TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
     TempFolder folder;

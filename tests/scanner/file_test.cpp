@@ -1,10 +1,8 @@
 // Scanning real files: what cannot be opened or is not a regular file, and a file larger than
 // the reader's buffer.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "scan_support.h"
 #include "scanner/byte_reader.h"
+#include "support/as_unprivileged_user.h"
 
 namespace brindal::scanner::testing {
 namespace {
@@ -92,25 +91,6 @@ TEST_F(ScanFile, ALinkToARegularFileIsFollowed) {
     EXPECT_EQ(table_.LineCount(), 2u);
 }
 
-// Runs `check` as the unprivileged user nobody when the tests run as root, whom permissions do
-// not stop; returns what `check` returned.
-template <typename Check>
-bool AsUnprivilegedUser(Check check) {
-    if (::geteuid() != 0) {
-        return check();
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        const bool dropped =
-            ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        ::_exit(dropped && check() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
-
 TEST_F(ScanFile, UnpermittedFileIsReported) {
     constexpr std::string_view kDenied = "Permission to read the file was denied.";
     const fs::path locked = Write("locked.mid", Header(0, 1));
@@ -127,11 +107,13 @@ TEST_F(ScanFile, UnpermittedFileIsReported) {
         return report.verdict == ScanVerdict::Unreadable && report.reason == kDenied &&
                table_.LineCount() == 0;
     };
-    EXPECT_TRUE(AsUnprivilegedUser([&] { return deniedWithNothingListed(locked); }));
-    EXPECT_TRUE(AsUnprivilegedUser([&] { return deniedWithNothingListed(hidden); }));
+    EXPECT_TRUE(
+        brindal::testing::AsUnprivilegedUser([&] { return deniedWithNothingListed(locked); }));
+    EXPECT_TRUE(
+        brindal::testing::AsUnprivilegedUser([&] { return deniedWithNothingListed(hidden); }));
     // And the same files are read by whoever may read them.
     fs::permissions(locked, fs::perms::owner_read | fs::perms::others_read);
-    EXPECT_TRUE(AsUnprivilegedUser(
+    EXPECT_TRUE(brindal::testing::AsUnprivilegedUser(
         [&] { return ExamineMidifile(locked, state_, table_).verdict == ScanVerdict::Accepted; }));
 }
 
