@@ -1,11 +1,15 @@
 #include "scanner/examine.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "scanner/byte_reader.h"
 #include "scanner/file_source.h"
 #include "scanner/header.h"
 #include "scanner/number_events.h"
+#include "scanner/number_text.h"
 #include "scanner/text_events.h"
 
 namespace brindal::scanner {
@@ -17,32 +21,54 @@ ScanReport Unreadable(std::string reason) {
     return {ScanVerdict::Unreadable, std::move(reason)};
 }
 
+using Decoder = void (*)(ByteReader&, ScanState&, listing::LineTable&);
+
+// The decoders by the text of the type they read, as Int2Hex writes a type byte. Every other
+// type, "20" (channel prefix) and "2F" (end of track) among them, has none.
+constexpr std::pair<std::string_view, Decoder> kDecoders[] = {
+    {"01", DecodeText},
+    {"02", DecodeText},
+    {"03", DecodeText},
+    {"04", DecodeText},
+    {"05", DecodeText},
+    {"06", DecodeText},
+    {"07", DecodeText},
+    {"51", DecodeTempo},
+    {"58", [](ByteReader& reader, ScanState&,
+              listing::LineTable& lines) { DecodeTimeSignature(reader, lines); }},
+    {"59", [](ByteReader& reader, ScanState&,
+              listing::LineTable& lines) { DecodeKeySignature(reader, lines); }},
+};
+
+Decoder DecoderFor(std::string_view type) {
+    for (const auto& [text, decoder] : kDecoders) {
+        if (text == type) {
+            return decoder;
+        }
+    }
+    return nullptr;
+}
+
+// The decoder of each type byte, looked up once by its text so that a marker costs one index.
+const std::array<Decoder, 256>& DecodersByType() {
+    static const std::array<Decoder, 256> decoders = [] {
+        std::array<Decoder, 256> table{};
+        for (std::size_t type = 0; type < table.size(); ++type) {
+            table[type] = DecoderFor(Int2Hex(static_cast<std::uint8_t>(type)));
+        }
+        return table;
+    }();
+    return decoders;
+}
+
 // Every 0xFF after the header is a marker, wherever it stands; the byte after it is the type,
 // taken even when no decoder knows it, so the scan goes on right after that type byte.
 void ScanMarkers(ByteReader& reader, ScanState& state, listing::LineTable& lines) {
+    const auto& decoders = DecodersByType();
     std::uint8_t type = 0;
     while (reader.SkipPastMarker() && reader.ReadByte(type)) {
-        switch (type) {
-            case 0x01:
-            case 0x02:
-            case 0x03:
-            case 0x04:
-            case 0x05:
-            case 0x06:
-            case 0x07:
-                DecodeText(reader, state, lines);
-                break;
-            case 0x51:
-                DecodeTempo(reader, state, lines);
-                break;
-            case 0x58:
-                DecodeTimeSignature(reader, lines);
-                break;
-            case 0x59:
-                DecodeKeySignature(reader, lines);
-                break;
-            default:
-                break;
+        if (const Decoder decode = decoders[type]) {
+            decode(reader, state, lines);
         }
     }
 }

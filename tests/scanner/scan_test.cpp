@@ -101,6 +101,35 @@ TEST(MarkerWalk, FindsMarkersWhereverTheyStand) {
     }
 }
 
+TEST(MarkerWalk, EachTypeByteReachesItsOwnDecoderOrNone) {
+    const auto decoded_as = [](int type) -> std::string {
+        if (type >= 0x01 && type <= 0x07) {
+            return "Title: ";
+        }
+        switch (type) {
+            case 0x51:
+                return "Set tempo ";
+            case 0x58:
+                return "Time Signature: ";
+            case 0x59:
+                return "Key Signature: ";
+            default:
+                return {};
+        }
+    };
+    for (int type = 0; type <= 0xFF; ++type) {
+        const auto lines =
+            EventLines(Bytes{0xFF, static_cast<std::uint8_t>(type), 0x04} + Raw("ABCD"));
+        const std::string prefix = decoded_as(type);
+        if (prefix.empty()) {
+            EXPECT_THAT(lines, IsEmpty()) << "type " << type;
+        } else {
+            ASSERT_FALSE(lines.empty()) << "type " << type;
+            EXPECT_EQ(lines[0].substr(0, prefix.size()), prefix) << "type " << type;
+        }
+    }
+}
+
 TEST(MarkerWalk, AnEventCutShortByTheEndListsNothing) {
     const Bytes tempo = Tempo(500000);
     const Bytes time_signature = {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08};
