@@ -31,12 +31,12 @@ std::optional<std::string_view> FindGroup(std::string_view table, std::string_vi
 
 std::string SignatureText(int signature) {
     if (signature < 0) {
-        return "-" + Digits(static_cast<std::uint64_t>(-static_cast<long long>(signature)));
+        return SignedDigits('-', static_cast<std::uint64_t>(-static_cast<long long>(signature)));
     }
     if (signature == 0) {
         return "0";
     }
-    return "+" + Digits(static_cast<std::uint64_t>(signature));
+    return SignedDigits('+', static_cast<std::uint64_t>(signature));
 }
 
 std::string KeyOfTune(std::string_view sfnum, std::uint8_t minum) {

@@ -12,6 +12,9 @@ std::string NumberText(long long n);
 // The plain decimal digits of n, with no leading blank.
 std::string Digits(std::uint64_t n);
 
+// The sign character followed by the plain decimal digits of n: ('+', 2) gives "+2".
+std::string SignedDigits(char sign, std::uint64_t n);
+
 // The byte's value as two uppercase hexadecimal digits: 5 gives "05", 255 gives "FF".
 std::string Int2Hex(std::uint8_t Dec);
 

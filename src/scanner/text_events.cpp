@@ -4,15 +4,13 @@
 #include <array>
 #include <string>
 
-#include "scanner/number_text.h"
-
 namespace brindal::scanner {
 namespace {
 
 // The last two digits of the instrument number, with a leading zero: 1 gives "01", 100 "00".
 std::string TwoDigits(int number) {
-    const std::string digits = "0" + Digits(static_cast<std::uint64_t>(number));
-    return digits.substr(digits.size() - 2);
+    const auto last_two = static_cast<std::uint64_t>(number) % 100;
+    return {static_cast<char>('0' + last_two / 10), static_cast<char>('0' + last_two % 10)};
 }
 
 // What goes before the text, chosen from what came before it in the file; moves the instrument

@@ -90,7 +90,7 @@ TEST(TextEvents, AreClassifiedByWhatCameBefore) {
 TEST(TextEvents, NumberingWrapsAtTwoDigitsAndEndsPastTheTrackCount) {
     Bytes body = Tempo(1);
     for (int i = 0; i < 101; ++i) {
-        body = body + TextEvent(0x03, "t" + std::to_string(i));
+        body = body + TextEvent(0x03, std::string("t").append(std::to_string(i)));
     }
     const auto lines = EventLines(body, 100);
     ASSERT_EQ(lines.size(), 103u);
