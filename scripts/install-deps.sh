@@ -12,8 +12,8 @@ packages=(
     # run: a General MIDI soundfont for the synthesizer
     timgm6mb-soundfont
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb x11-utils xdotool libx11-dev pulseaudio pulseaudio-utils sox
+    libgtest-dev libgmock-dev
+    xvfb xdotool libx11-dev pulseaudio pulseaudio-utils
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
 )
