@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "app/sound_module_service.h"
-#include "artwork/qt/sharp_pictures.h"
 #include "window/dialogs.h"
 #include "window/quorvel.h"
 
@@ -30,8 +29,6 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.brindal.Brindal"));
     // Fusion draws a button on its palette colour on every desktop, so the back colours show.
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(
-        brindal::artwork::qt::WindowIcon(brindal::artwork::qt::PaintIconImage()));
 
     // Nothing for sound is loaded until the first playback, so the window is up before any
     // sound library is even mapped.

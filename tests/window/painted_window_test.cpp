@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <string>
@@ -117,6 +118,16 @@ TEST_F(PaintedWindowTest, TheWindowIconIsThePaintedIconBeforeAndAfterGetFile) {
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
     GetFile();
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
+}
+
+// The program sets its icon on the window alone; the message box and the file dialog, which
+// open over the window, show it too.
+TEST_F(PaintedWindowTest, ADialogOverTheWindowShowsThePaintedIcon) {
+    const QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Brindal"), QStringLiteral("text"),
+                          QMessageBox::Ok, &window);
+    EXPECT_EQ(
+        FirstMismatch(box.windowIcon().pixmap(QSize(32, 32), 1.0).toImage(), artwork::kIconRows),
+        "");
 }
 
 }  // namespace
