@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "playback/fluidsynth/output_limiter.h"
-#include "playback/midi_bytes.h"
+#include "tests/playback/midi_bytes.h"
 
 namespace {
 

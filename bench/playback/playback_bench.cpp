@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
+#include "tests/playback/midi_bytes.h"
+#include "tests/playback/pulse_server.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -18,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "hostile/session.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
+#include "tests/hostile/session.h"
+#include "tests/playback/midi_bytes.h"
+#include "tests/playback/pulse_server.h"
+#include "tests/support/test_names.h"
 #include "tests/window/doubles.h"
 
 namespace brindal::hostile {
@@ -294,13 +294,7 @@ TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanThroughWindow, ::testing::ValuesIn(HostileCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 // "Midi file" through the real player into a private null sink.
 class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
@@ -346,13 +340,7 @@ TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayThroughWindow, ::testing::ValuesIn(HostileCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 // A good piece cut short at every length from nothing to all but its last byte.
 class CutPiece : public ::testing::Test {

@@ -10,11 +10,12 @@
 #include <fstream>
 #include <thread>
 
-#include "playback/midi_bytes.h"
 #include "playback/player.h"
-#include "playback/pulse_server.h"
-#include "playback/recording_controls.h"
-#include "support/as_unprivileged_user.h"
+#include "tests/playback/midi_bytes.h"
+#include "tests/playback/pulse_server.h"
+#include "tests/playback/recording_controls.h"
+#include "tests/support/as_unprivileged_user.h"
+#include "tests/support/test_names.h"
 
 namespace brindal::playback {
 namespace {
@@ -161,13 +162,7 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsNotPlayable) {
     TempFolder folder;

@@ -1,4 +1,4 @@
-#include "playback/pulse_server.h"
+#include "tests/playback/pulse_server.h"
 
 #include <fcntl.h>
 #include <signal.h>

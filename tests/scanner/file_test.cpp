@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string_view>
 
-#include "scan_support.h"
 #include "scanner/byte_reader.h"
-#include "support/as_unprivileged_user.h"
+#include "tests/scanner/scan_support.h"
+#include "tests/support/as_unprivileged_user.h"
 
 namespace brindal::scanner::testing {
 namespace {

@@ -13,10 +13,10 @@
 #include <iterator>
 #include <string>
 
-#include "hostile/session.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
+#include "tests/hostile/session.h"
+#include "tests/playback/midi_bytes.h"
+#include "tests/playback/pulse_server.h"
 
 namespace {
 
