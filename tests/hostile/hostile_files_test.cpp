@@ -19,8 +19,9 @@
 
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/hostile/session.h"
-#include "tests/playback/midi_bytes.h"
-#include "tests/playback/pulse_server.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pulse_server.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
 #include "tests/window/doubles.h"
 
@@ -28,11 +29,12 @@ namespace brindal::hostile {
 namespace {
 
 namespace fs = std::filesystem;
-using playback::testing::Append;
-using playback::testing::Be;
-using playback::testing::Bytes;
-using playback::testing::Chunk;
-using playback::testing::Header;
+using brindal::testing::Append;
+using brindal::testing::Be;
+using brindal::testing::Bytes;
+using brindal::testing::Chunk;
+using brindal::testing::Header;
+using brindal::testing::TempFolder;
 
 // A short format 1 piece with a title, tempo, time and key signature, an instrument name and
 // one note: every decoder has something to read and the player has half a second to play.
@@ -59,36 +61,6 @@ QString CouldNotRead(const QString& name, const char* reason) {
            QString::fromUtf8(reason);
 }
 
-// A folder of the test's own, removed with everything in it, locked parts included.
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "brindal-hostile-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-    }
-    ~Folder() {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-            if (!entry.is_symlink()) {
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-            }
-        }
-        fs::remove_all(path_, ignored);
-    }
-    fs::path Write(const fs::path& name, const Bytes& bytes) const {
-        const fs::path file = path_ / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 // Replaces a file by a FIFO of the same name, as someone might between two clicks.
 void BecomeFifo(const fs::path& file) {
     fs::remove(file);
@@ -98,7 +70,7 @@ void BecomeFifo(const fs::path& file) {
 struct HostileCase {
     std::string name;
     // Makes the file in the folder and gives the path the dialog answers.
-    std::function<fs::path(const Folder&)> make;
+    std::function<fs::path(const TempFolder&)> make;
     // What happens to the file after "Get file", before the next click; may be empty.
     std::function<void(const fs::path&)> after_get;
     bool needs_permissions = false;  // root reads regardless of a file's permissions
@@ -117,7 +89,7 @@ constexpr int kGoodLines = 8;
 
 std::vector<HostileCase> HostileCases() {
     const auto file = [](fs::path name, Bytes bytes) {
-        return [name, bytes](const Folder& f) { return f.Write(name, bytes); };
+        return [name, bytes](const TempFolder& f) { return f.Write(name, bytes); };
     };
     const auto good = [file](fs::path name) { return file(std::move(name), GoodPiece()); };
     const Bytes header = Header(1, 1, 480);
@@ -172,7 +144,7 @@ std::vector<HostileCase> HostileCases() {
          2,
          ""},
         {"folder named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              fs::create_directory(f.Path() / "x.mid");
              return f.Path() / "x.mid";
          },
@@ -182,7 +154,7 @@ std::vector<HostileCase> HostileCases() {
          0,
          kNotPlayable},
         {"FIFO named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              ::mkfifo((f.Path() / "x.mid").c_str(), 0600);
              return f.Path() / "x.mid";
          },
@@ -192,7 +164,7 @@ std::vector<HostileCase> HostileCases() {
          0,
          kNotPlayable},
         {"link to /dev/zero named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              fs::create_symlink("/dev/zero", f.Path() / "x.mid");
              return f.Path() / "x.mid";
          },
@@ -267,7 +239,7 @@ class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
 
     window::testing::FakeMediaService media;
     Session session{media};
-    Folder folder;
+    TempFolder folder;
 };
 
 TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
@@ -301,10 +273,10 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
   protected:
     void SetUp() override { ASSERT_TRUE(pulse.Ready()); }
 
-    playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     playback::FluidSynthService media{PulseOnly()};
     Session session{media};
-    Folder folder;
+    TempFolder folder;
 
   private:
     static playback::FluidSynthSetup PulseOnly() {
@@ -350,7 +322,7 @@ class CutPiece : public ::testing::Test {
         return folder.Write("cut-" + std::to_string(length) + ".mid",
                             Bytes(piece.begin(), piece.begin() + static_cast<long>(length)));
     }
-    Folder folder;
+    TempFolder folder;
 };
 
 TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
@@ -391,7 +363,7 @@ TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
 }
 
 TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
-    playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
     playback::FluidSynthSetup setup;
     setup.drivers = {"pulseaudio"};
@@ -432,7 +404,7 @@ class SparseFile : public ::testing::Test {
         ASSERT_EQ(::truncate(file.c_str(), kSize), 0);
     }
 
-    Folder folder;
+    TempFolder folder;
     fs::path file;
 };
 
@@ -457,7 +429,7 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
 }
 
 TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
-    playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
     playback::FluidSynthService media;
     Session session{media};

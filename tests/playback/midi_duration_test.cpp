@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/playback/midi_bytes.h"
+#include "tests/support/midi_bytes.h"
 #include "tests/support/test_names.h"
 
 namespace brindal::playback {

@@ -9,7 +9,7 @@
 
 #include "artwork/faces.h"
 #include "artwork/icon_rows.h"
-#include "tests/artwork/expected_colours.h"
+#include "tests/support/expected_colours.h"
 #include "tests/window/doubles.h"
 #include "window/quorvel.h"
 
@@ -25,7 +25,7 @@ std::string FirstMismatch(const QImage& shown, const Rows& rows) {
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const artwork::Rgb want = artwork::testing::ExpectedColour(rows[y][x]);
+            const artwork::Rgb want = brindal::testing::ExpectedColour(rows[y][x]);
             if (shown.pixelColor(x, y) != QColor(want.red, want.green, want.blue)) {
                 return "pixel " + std::to_string(x) + "," + std::to_string(y);
             }

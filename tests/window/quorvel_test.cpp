@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/midi_bytes.h"
 #include "tests/window/doubles.h"
 #include "window/paths.h"
 
@@ -27,20 +28,11 @@ using testing::FakeFileDialog;
 using testing::FakeMediaService;
 using testing::FakeMessageBox;
 
-// A Standard MIDI File header; the scan does not follow chunks, so meta events can follow it
-// directly.
-std::string Header(std::uint8_t format, std::uint16_t tracks) {
-    std::string header("MThd\0\0\0\6\0", 9);
-    header += static_cast<char>(format);
-    header += static_cast<char>(tracks >> 8);
-    header += static_cast<char>(tracks & 0xFF);
-    header += std::string("\0\x60", 2);
-    return header;
-}
-
-std::string TextEvent(std::uint8_t type, const std::string& text) {
-    return std::string("\xFF") + static_cast<char>(type) + static_cast<char>(text.size()) + text;
-}
+using brindal::testing::Bytes;
+using brindal::testing::Header;
+using brindal::testing::Raw;
+using brindal::testing::TextEvent;
+using brindal::testing::operator+;
 
 class QuorvelTest : public ::testing::Test {
   protected:
@@ -62,11 +54,11 @@ class QuorvelTest : public ::testing::Test {
         Click("ResetIt");
     }
 
-    QString WriteFile(const QString& name, const std::string& bytes) {
+    QString WriteFile(const QString& name, const Bytes& bytes) {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
         return path;
     }
 
@@ -276,7 +268,7 @@ TEST_F(QuorvelTest, GetFileCancelPlayWithNoFileEverChosenDisablesAll) {
 }
 
 TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
-    const QString bad = WriteFile(QStringLiteral("bad.mid"), "not music");
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("not music"));
     media.log.unplayable.insert(ToPath(bad));
     GetFile(bad);
     Click("FileGet");
@@ -289,7 +281,7 @@ TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
 TEST_F(QuorvelTest, FailedStartWhilePollingLeavesTimerThenPollEndsWithoutTheGraph) {
     GetFile(MidiFile());
     Click("FileGet");
-    const QString bad = WriteFile(QStringLiteral("bad.mid"), "x");
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("x"));
     media.log.unplayable.insert(ToPath(bad));
     GetFile(bad);
     Click("FileGet");
@@ -382,7 +374,7 @@ TEST_F(QuorvelTest, AfterGetFileScanWorksOnTheNewFileBeforeItIsPlayed) {
 TEST_F(QuorvelTest, RefusedHeaderShowsTheMessageThenDisablesPlayAndScan) {
     GetFile(MidiFile());
     Click("FileGet");
-    GetFile(WriteFile(QStringLiteral("fake.mid"), "RIFF....WAVEfmt "));
+    GetFile(WriteFile(QStringLiteral("fake.mid"), Raw("RIFF....WAVEfmt ")));
     std::string statesWhileShown;
     messages.whileShown = [&] { statesWhileShown = States(); };
     Click("FileScan");
@@ -398,7 +390,7 @@ TEST_F(QuorvelTest, RefusedHeaderShowsTheMessageThenDisablesPlayAndScan) {
 }
 
 TEST_F(QuorvelTest, EmptyFileIsRefusedAsNotMidi) {
-    GetFile(WriteFile(QStringLiteral("empty.mid"), ""));
+    GetFile(WriteFile(QStringLiteral("empty.mid"), {}));
     Click("FileGet");  // the fake plays anything that exists
     Click("FileScan");
     ASSERT_EQ(messages.shown.size(), 1u);
