@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "tests/hostile/session.h"
+#include "tests/hostile/folder_snapshot.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
-#include "tests/window/doubles.h"
+#include "tests/support/window_driver.h"
+#include "window/paths.h"
 
 namespace brindal::hostile {
 namespace {
@@ -35,6 +36,9 @@ using brindal::testing::Bytes;
 using brindal::testing::Chunk;
 using brindal::testing::Header;
 using brindal::testing::TempFolder;
+// The real window, with a fake media service that plays anything or with the real player.
+using FakeSession = brindal::testing::WindowDriver<>;
+using RealSession = brindal::testing::WindowDriver<playback::FluidSynthService>;
 
 // A short format 1 piece with a title, tempo, time and key signature, an instrument name and
 // one note: every decoder has something to read and the player has half a second to play.
@@ -234,11 +238,10 @@ class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
     void PlayAGoodPieceFirst() {
         session.GetFile(folder.Write("first.mid", GoodPiece()));
         session.Click("FileGet");
-        ASSERT_EQ(session.States(), "-++");
+        ASSERT_EQ(session.States(), "-+++");
     }
 
-    window::testing::FakeMediaService media;
-    Session session{media};
+    FakeSession session;
     TempFolder folder;
 };
 
@@ -258,10 +261,10 @@ TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     session.Click("FileScan");
 
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
-    EXPECT_EQ(session.Messages().join("|"), c.scan_message);
+    EXPECT_EQ(session.MessageTexts().join("|"), c.scan_message);
     EXPECT_EQ(session.ListItems().size(), c.lines) << session.ListItems().join("|").toStdString();
     // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
-    EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-" : "---");
+    EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-+" : "---+");
     EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
 }
 
@@ -274,8 +277,7 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
     void SetUp() override { ASSERT_TRUE(pulse.Ready()); }
 
     brindal::testing::PulseServer pulse;
-    playback::FluidSynthService media{PulseOnly()};
-    Session session{media};
+    RealSession session{PulseOnly()};
     TempFolder folder;
 
   private:
@@ -302,12 +304,12 @@ TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
 
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
     EXPECT_EQ(session.PlayTooltip(), c.play_problem);
-    EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-++" : "---");
-    EXPECT_TRUE(session.Messages().isEmpty());
+    EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-+++" : "----");
+    EXPECT_TRUE(session.MessageTexts().isEmpty());
     if (c.play_problem.isEmpty()) {
         EXPECT_EQ(pulse.PlayingStreams(), 1);
         session.Click("StopIt");
-        EXPECT_EQ(session.States(), "-+-");
+        EXPECT_EQ(session.States(), "-+--");
     }
 }
 
@@ -326,8 +328,7 @@ class CutPiece : public ::testing::Test {
 };
 
 TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
-    window::testing::FakeMediaService media;
-    Session session{media};
+    FakeSession session;
     session.GetFile(folder.Write("whole.mid", GoodPiece()));
     session.Click("FileGet");
     session.Click("FileScan");
@@ -341,16 +342,16 @@ TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
         session.GetFile(folder.Path() / "whole.mid");
         session.Click("FileGet");
         session.GetFile(Cut(length));
-        session.Messages().clear();
+        session.messages.shown.clear();
         session.Click("FileScan");
         const QStringList lines = session.ListItems();
         // A header cut short is no MIDI header.
         if (length < 14) {
-            EXPECT_EQ(session.Messages().join("|"), kBadHeader);
+            EXPECT_EQ(session.MessageTexts().join("|"), kBadHeader);
             EXPECT_TRUE(lines.isEmpty());
             continue;
         }
-        EXPECT_TRUE(session.Messages().isEmpty());
+        EXPECT_TRUE(session.MessageTexts().isEmpty());
         ASSERT_GE(lines.size(), 2);
         ASSERT_LE(lines.size(), whole.size());
         // Lines come in file order; only the last one may be cut short with the file.
@@ -367,8 +368,7 @@ TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
     ASSERT_TRUE(pulse.Ready());
     playback::FluidSynthSetup setup;
     setup.drivers = {"pulseaudio"};
-    playback::FluidSynthService media(setup);
-    Session session{media};
+    RealSession session{setup};
     const std::size_t size = GoodPiece().size();
     int played = 0;
     for (std::size_t length = 0; length <= size; ++length) {
@@ -377,11 +377,11 @@ TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
         session.Click("FileGet");
         if (session.PlayTooltip().isEmpty()) {
             ++played;
-            EXPECT_EQ(session.States(), "-++");
+            EXPECT_EQ(session.States(), "-+++");
             session.Click("StopIt");
         } else {
             EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
-            EXPECT_EQ(session.States(), "---");
+            EXPECT_EQ(session.States(), "----");
         }
         // Without a whole header and one track chunk's header there is nothing to play.
         if (length < 22) {
@@ -409,8 +409,7 @@ class SparseFile : public ::testing::Test {
 };
 
 TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
-    window::testing::FakeMediaService media;
-    Session session{media};
+    FakeSession session;
     session.GetFile(file);
     session.Click("FileGet");
     ResetPeakMemory();
@@ -421,7 +420,7 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
               << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
               << after.peak << " KiB\n";
 
-    EXPECT_TRUE(session.Messages().isEmpty());
+    EXPECT_TRUE(session.MessageTexts().isEmpty());
     EXPECT_EQ(session.ListItems(),
               QStringList({"File Format = 0  [Midi 0] ", "Total Tracks =  0 ", "Title: Huge  "}));
     // Reading the file whole would take gigabytes; the scan reads it a buffer at a time.
@@ -431,8 +430,7 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
 TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
     brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
-    playback::FluidSynthService media;
-    Session session{media};
+    RealSession session;
     session.GetFile(file);
     ResetPeakMemory();
     const Memory before = ReadMemory();
@@ -443,7 +441,7 @@ TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
               << after.peak << " KiB\n";
 
     EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
-    EXPECT_EQ(session.States(), "---");
+    EXPECT_EQ(session.States(), "----");
     EXPECT_LT(after.peak - before.now, 64 * 1024);
 }
 

@@ -14,15 +14,16 @@
 #include <string>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "tests/hostile/session.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using brindal::testing::Events;
+using Session = brindal::testing::WindowDriver<brindal::playback::FluidSynthService>;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer holds freed memory back in quarantine, so resident memory says nothing here;
@@ -69,15 +70,15 @@ void Print(const char* when, int cycles, const Figures& f) {
 }
 
 // One cycle as the user clicks it; false when a button was not in the state it should be.
-bool Cycle(brindal::hostile::Session& session, const fs::path& piece) {
+bool Cycle(Session& session, const fs::path& piece) {
     session.GetFile(piece);
     bool right = session.States().starts_with('+');
     session.Click("FileGet");
-    right = right && session.States() == "-++";
+    right = right && session.States() == "-+++";
     session.Click("FileScan");
     right = right && session.ListItems().size() == 5;
     session.Click("StopIt");
-    right = right && session.States() == "-+-";
+    right = right && session.States() == "-+--";
     QCoreApplication::processEvents();
     return right;
 }
@@ -110,10 +111,9 @@ int main(int argc, char* argv[]) {
 
     brindal::playback::FluidSynthSetup setup;
     setup.drivers = {"pulseaudio"};
-    brindal::playback::FluidSynthService media(setup);
     int wrong = 0;
     {
-        brindal::hostile::Session session(media);
+        Session session(setup);
         Print("first", 0, Measure());
         for (int i = 0; i < warm_up; ++i) {
             wrong += Cycle(session, piece) ? 0 : 1;

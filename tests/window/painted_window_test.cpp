@@ -10,8 +10,7 @@
 #include "artwork/faces.h"
 #include "artwork/icon_rows.h"
 #include "tests/support/expected_colours.h"
-#include "tests/window/doubles.h"
-#include "window/quorvel.h"
+#include "tests/support/window_driver.h"
 
 namespace brindal::window {
 namespace {
@@ -34,13 +33,8 @@ std::string FirstMismatch(const QImage& shown, const Rows& rows) {
     return {};
 }
 
-class PaintedWindowTest : public ::testing::Test {
+class PaintedWindowTest : public ::testing::Test, protected brindal::testing::WindowDriver<> {
   protected:
-    PaintedWindowTest() { window.Form_Load(); }
-
-    QPushButton* Button(const char* name) {
-        return window.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
     QLabel* Pico() { return window.findChild<QLabel*>(QStringLiteral("Pico")); }
 
     // The face a button shows, at its own size on an ordinary screen.
@@ -49,16 +43,6 @@ class PaintedWindowTest : public ::testing::Test {
         return button->icon().pixmap(button->iconSize(), 1.0).toImage();
     }
     QImage PicoImage() { return Pico()->pixmap().toImage(); }
-
-    void GetFile() {
-        dial.answers.push_back(std::nullopt);
-        QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
-    }
-
-    testing::FakeMediaService media;
-    testing::FakeFileDialog dial;
-    testing::FakeMessageBox messages;
-    Quorvel window{media, dial, messages};
 };
 
 struct FaceOf {
@@ -89,7 +73,7 @@ TEST_F(PaintedWindowTest, BeforeTheFirstGetFileOnlyGetFileIsPaintedAndTheIconBox
 }
 
 TEST_F(PaintedWindowTest, GetFilePaintsEveryFaceOnDarkBlueAndKeepsTheCaptionsAsNames) {
-    GetFile();
+    GetFile(std::nullopt);
     for (const auto& face : kFaces) {
         SCOPED_TRACE(face.button);
         QPushButton* button = Button(face.button);
@@ -102,10 +86,10 @@ TEST_F(PaintedWindowTest, GetFilePaintsEveryFaceOnDarkBlueAndKeepsTheCaptionsAsN
 }
 
 TEST_F(PaintedWindowTest, EveryGetFilePaintsTheSameIconInPlace) {
-    GetFile();
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(PicoImage(), artwork::kIconRows), "");
-    GetFile();
-    GetFile();
+    GetFile(std::nullopt);
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(PicoImage(), artwork::kIconRows), "");
     EXPECT_EQ(FirstMismatch(Face("FileScan"), artwork::kFileScanFace), "");
 }
@@ -115,7 +99,7 @@ TEST_F(PaintedWindowTest, TheWindowIconIsThePaintedIconBeforeAndAfterGetFile) {
         return window.windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
     };
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
-    GetFile();
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
 }
 

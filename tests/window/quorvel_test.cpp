@@ -18,15 +18,11 @@
 #include <string>
 
 #include "tests/support/midi_bytes.h"
-#include "tests/window/doubles.h"
+#include "tests/support/window_driver.h"
 #include "window/paths.h"
 
 namespace brindal::window {
 namespace {
-
-using testing::FakeFileDialog;
-using testing::FakeMediaService;
-using testing::FakeMessageBox;
 
 using brindal::testing::Bytes;
 using brindal::testing::Header;
@@ -34,26 +30,8 @@ using brindal::testing::Raw;
 using brindal::testing::TextEvent;
 using brindal::testing::operator+;
 
-class QuorvelTest : public ::testing::Test {
+class QuorvelTest : public ::testing::Test, protected brindal::testing::WindowDriver<> {
   protected:
-    QuorvelTest() { window.Form_Load(); }
-
-    QPushButton* Button(const char* name) {
-        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(button, nullptr) << name;
-        return button;
-    }
-    QTimer* Timer() { return window.findChild<QTimer*>(QStringLiteral("playTimer")); }
-    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
-
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-
-    // "Get file", with the dialog answering `path` (or cancelling).
-    void GetFile(std::optional<QString> path) {
-        dial.answers.push_back(std::move(path));
-        Click("ResetIt");
-    }
-
     QString WriteFile(const QString& name, const Bytes& bytes) {
         const QString path = dir.filePath(name);
         QFile file(path);
@@ -67,32 +45,12 @@ class QuorvelTest : public ::testing::Test {
                                    TextEvent(1, "abc") + TextEvent(1, "Caf\xE9"));
     }
 
-    QStringList ListItems() {
-        QStringList items;
-        const QAbstractItemModel* model = List()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            items << model->index(row, 0).data().toString();
-        }
-        return items;
-    }
-
-    // The switchable controls as "get scan stop timer", each on (+) or off (-).
-    std::string States() {
-        const auto mark = [](bool on) { return on ? '+' : '-'; };
-        return {mark(Button("FileGet")->isEnabled()), mark(Button("FileScan")->isEnabled()),
-                mark(Button("StopIt")->isEnabled()), mark(Timer()->isActive())};
-    }
-
     const std::vector<std::string>& Calls() { return media.log.calls; }
     bool Called(const std::string& call) {
         return std::find(Calls().begin(), Calls().end(), call) != Calls().end();
     }
 
-    FakeMediaService media;
-    FakeFileDialog dial;
-    FakeMessageBox messages;
     QTemporaryDir dir;
-    Quorvel window{media, dial, messages};
 };
 
 const QStringList kSongLines = {"File Format = 1  [Midi 1] ", "Total Tracks =  1 ",
