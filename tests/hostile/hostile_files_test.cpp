@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -19,6 +20,7 @@
 
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/hostile/folder_snapshot.h"
+#include "tests/support/as_unprivileged_user.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/temp_folder.h"
@@ -77,7 +79,7 @@ struct HostileCase {
     std::function<fs::path(const TempFolder&)> make;
     // What happens to the file after "Get file", before the next click; may be empty.
     std::function<void(const fs::path&)> after_get;
-    bool needs_permissions = false;  // root reads regardless of a file's permissions
+    bool needs_permissions = false;  // only a user whom permissions stop sees the outcome
     // The scan: the message shown (empty: none) and how many lines are listed.
     QString scan_message;
     int lines = 0;
@@ -227,8 +229,18 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool RootReadsAnyway() {
-    return ::geteuid() == 0;
+// Root reads files whatever their permissions say, so a case about permissions clicks as the
+// unprivileged user nobody when the tests run as root, in a child process. The clicks' checks
+// are gtest expectations all the same: the child prints any that fail, and their verdict comes
+// back as what `clicks` returns.
+template <typename Clicks>
+bool AsTheCaseNeeds(const HostileCase& c, Clicks clicks) {
+    const auto checked = [&clicks] {
+        clicks();
+        std::fflush(stdout);
+        return !::testing::Test::HasFailure();
+    };
+    return c.needs_permissions ? brindal::testing::AsUnprivilegedUser(checked) : checked();
 }
 
 // The scan, where sound does not matter: a fake service plays anything, which is what makes
@@ -247,9 +259,7 @@ class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
 
 TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     const HostileCase& c = GetParam();
-    if (c.needs_permissions && RootReadsAnyway()) {
-        GTEST_SKIP() << "root reads files whatever their permissions say";
-    }
+    folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
     PlayAGoodPieceFirst();
     const fs::path file = c.make(folder);
     session.GetFile(file);
@@ -258,14 +268,17 @@ TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     }
     const Snapshot before = TakeSnapshot(folder.Path());
 
-    session.Click("FileScan");
-
+    const bool as_expected = AsTheCaseNeeds(c, [&] {
+        session.Click("FileScan");
+        EXPECT_EQ(session.MessageTexts().join("|"), c.scan_message);
+        EXPECT_EQ(session.ListItems().size(), c.lines)
+            << session.ListItems().join("|").toStdString();
+        // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
+        EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-+" : "---+");
+        EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
+    });
+    EXPECT_TRUE(as_expected) << "the outcome differs from the case's; see the failures above";
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
-    EXPECT_EQ(session.MessageTexts().join("|"), c.scan_message);
-    EXPECT_EQ(session.ListItems().size(), c.lines) << session.ListItems().join("|").toStdString();
-    // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
-    EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-+" : "---+");
-    EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanThroughWindow, ::testing::ValuesIn(HostileCases()),
@@ -290,9 +303,7 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
 
 TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
     const HostileCase& c = GetParam();
-    if (c.needs_permissions && RootReadsAnyway()) {
-        GTEST_SKIP() << "root reads files whatever their permissions say";
-    }
+    folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
     const fs::path file = c.make(folder);
     session.GetFile(file);
     if (c.after_get) {
@@ -300,17 +311,19 @@ TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
     }
     const Snapshot before = TakeSnapshot(folder.Path());
 
-    session.Click("FileGet");
-
+    const bool as_expected = AsTheCaseNeeds(c, [&] {
+        session.Click("FileGet");
+        EXPECT_EQ(session.PlayTooltip(), c.play_problem);
+        EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-+++" : "----");
+        EXPECT_TRUE(session.MessageTexts().isEmpty());
+        if (c.play_problem.isEmpty()) {
+            EXPECT_EQ(pulse.PlayingStreams(), 1);
+            session.Click("StopIt");
+            EXPECT_EQ(session.States(), "-+--");
+        }
+    });
+    EXPECT_TRUE(as_expected) << "the outcome differs from the case's; see the failures above";
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
-    EXPECT_EQ(session.PlayTooltip(), c.play_problem);
-    EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-+++" : "----");
-    EXPECT_TRUE(session.MessageTexts().isEmpty());
-    if (c.play_problem.isEmpty()) {
-        EXPECT_EQ(pulse.PlayingStreams(), 1);
-        session.Click("StopIt");
-        EXPECT_EQ(session.States(), "-+--");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayThroughWindow, ::testing::ValuesIn(HostileCases()),
