@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "playback/fluidsynth/output_limiter.h"
-#include "playback/midi_bytes.h"
+#include "tests/support/midi_bytes.h"
 
 namespace {
 
-using brindal::playback::testing::Bytes;
-using brindal::playback::testing::Events;
-using brindal::playback::testing::Smf;
+using brindal::testing::Bytes;
+using brindal::testing::Events;
+using brindal::testing::Smf;
 
 constexpr const char* kSoundfont = "/usr/share/sounds/sf2/default-GM.sf2";
 constexpr int kQuarter = 480;

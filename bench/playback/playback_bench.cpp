@@ -13,17 +13,17 @@
 #include <vector>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pulse_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using brindal::playback::FluidSynthService;
 using brindal::playback::FluidSynthSetup;
-using brindal::playback::testing::Bytes;
-using brindal::playback::testing::Events;
-using brindal::playback::testing::Smf;
+using brindal::testing::Bytes;
+using brindal::testing::Events;
+using brindal::testing::Smf;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSoundfont = "/usr/share/sounds/sf2/default-GM.sf2";
@@ -118,7 +118,7 @@ int MemoryMode(const std::string& mode, const std::string& file) {
         std::printf("%ld\n", RssKb());
         return 0;
     }
-    brindal::playback::testing::PulseServer server;
+    brindal::testing::PulseServer server;
     FluidSynthService service;
     auto graph = service.CreateGraph();
     graph->RenderFile(file);
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         return MemoryMode(argv[2], argv[3]);
     }
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    brindal::playback::testing::PulseServer server;
+    brindal::testing::PulseServer server;
     if (!server.Ready()) {
         std::fprintf(stderr, "could not start a private PulseAudio server\n");
         return 1;

@@ -11,7 +11,7 @@
 #include "artwork/faces.h"
 #include "artwork/icon_rows.h"
 #include "artwork/palette.h"
-#include "expected_colours.h"
+#include "tests/support/expected_colours.h"
 
 namespace brindal::artwork {
 namespace {

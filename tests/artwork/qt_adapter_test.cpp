@@ -8,7 +8,7 @@
 #include "artwork/painter.h"
 #include "artwork/qt/image_surface.h"
 #include "artwork/qt/sharp_pictures.h"
-#include "expected_colours.h"
+#include "tests/support/expected_colours.h"
 
 namespace brindal::artwork::qt {
 namespace {

@@ -10,29 +10,37 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "hostile/session.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
-#include "tests/window/doubles.h"
+#include "tests/hostile/folder_snapshot.h"
+#include "tests/support/as_unprivileged_user.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pulse_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_names.h"
+#include "tests/support/window_driver.h"
+#include "window/paths.h"
 
 namespace brindal::hostile {
 namespace {
 
 namespace fs = std::filesystem;
-using playback::testing::Append;
-using playback::testing::Be;
-using playback::testing::Bytes;
-using playback::testing::Chunk;
-using playback::testing::Header;
+using brindal::testing::Append;
+using brindal::testing::Be;
+using brindal::testing::Bytes;
+using brindal::testing::Chunk;
+using brindal::testing::Header;
+using brindal::testing::TempFolder;
+// The real window, with a fake media service that plays anything or with the real player.
+using FakeSession = brindal::testing::WindowDriver<>;
+using RealSession = brindal::testing::WindowDriver<playback::FluidSynthService>;
 
 // A short format 1 piece with a title, tempo, time and key signature, an instrument name and
 // one note: every decoder has something to read and the player has half a second to play.
@@ -59,36 +67,6 @@ QString CouldNotRead(const QString& name, const char* reason) {
            QString::fromUtf8(reason);
 }
 
-// A folder of the test's own, removed with everything in it, locked parts included.
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "brindal-hostile-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-    }
-    ~Folder() {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
-            if (!entry.is_symlink()) {
-                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-            }
-        }
-        fs::remove_all(path_, ignored);
-    }
-    fs::path Write(const fs::path& name, const Bytes& bytes) const {
-        const fs::path file = path_ / name;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 // Replaces a file by a FIFO of the same name, as someone might between two clicks.
 void BecomeFifo(const fs::path& file) {
     fs::remove(file);
@@ -98,10 +76,10 @@ void BecomeFifo(const fs::path& file) {
 struct HostileCase {
     std::string name;
     // Makes the file in the folder and gives the path the dialog answers.
-    std::function<fs::path(const Folder&)> make;
+    std::function<fs::path(const TempFolder&)> make;
     // What happens to the file after "Get file", before the next click; may be empty.
     std::function<void(const fs::path&)> after_get;
-    bool needs_permissions = false;  // root reads regardless of a file's permissions
+    bool needs_permissions = false;  // only a user whom permissions stop sees the outcome
     // The scan: the message shown (empty: none) and how many lines are listed.
     QString scan_message;
     int lines = 0;
@@ -117,7 +95,7 @@ constexpr int kGoodLines = 8;
 
 std::vector<HostileCase> HostileCases() {
     const auto file = [](fs::path name, Bytes bytes) {
-        return [name, bytes](const Folder& f) { return f.Write(name, bytes); };
+        return [name, bytes](const TempFolder& f) { return f.Write(name, bytes); };
     };
     const auto good = [file](fs::path name) { return file(std::move(name), GoodPiece()); };
     const Bytes header = Header(1, 1, 480);
@@ -172,7 +150,7 @@ std::vector<HostileCase> HostileCases() {
          2,
          ""},
         {"folder named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              fs::create_directory(f.Path() / "x.mid");
              return f.Path() / "x.mid";
          },
@@ -182,7 +160,7 @@ std::vector<HostileCase> HostileCases() {
          0,
          kNotPlayable},
         {"FIFO named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              ::mkfifo((f.Path() / "x.mid").c_str(), 0600);
              return f.Path() / "x.mid";
          },
@@ -192,7 +170,7 @@ std::vector<HostileCase> HostileCases() {
          0,
          kNotPlayable},
         {"link to /dev/zero named x.mid",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              fs::create_symlink("/dev/zero", f.Path() / "x.mid");
              return f.Path() / "x.mid";
          },
@@ -251,8 +229,18 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-bool RootReadsAnyway() {
-    return ::geteuid() == 0;
+// Root reads files whatever their permissions say, so a case about permissions clicks as the
+// unprivileged user nobody when the tests run as root, in a child process. The clicks' checks
+// are gtest expectations all the same: the child prints any that fail, and their verdict comes
+// back as what `clicks` returns.
+template <typename Clicks>
+bool AsTheCaseNeeds(const HostileCase& c, Clicks clicks) {
+    const auto checked = [&clicks] {
+        clicks();
+        std::fflush(stdout);
+        return !::testing::Test::HasFailure();
+    };
+    return c.needs_permissions ? brindal::testing::AsUnprivilegedUser(checked) : checked();
 }
 
 // The scan, where sound does not matter: a fake service plays anything, which is what makes
@@ -262,19 +250,16 @@ class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
     void PlayAGoodPieceFirst() {
         session.GetFile(folder.Write("first.mid", GoodPiece()));
         session.Click("FileGet");
-        ASSERT_EQ(session.States(), "-++");
+        ASSERT_EQ(session.States(), "-+++");
     }
 
-    window::testing::FakeMediaService media;
-    Session session{media};
-    Folder folder;
+    FakeSession session;
+    TempFolder folder;
 };
 
 TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     const HostileCase& c = GetParam();
-    if (c.needs_permissions && RootReadsAnyway()) {
-        GTEST_SKIP() << "root reads files whatever their permissions say";
-    }
+    folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
     PlayAGoodPieceFirst();
     const fs::path file = c.make(folder);
     session.GetFile(file);
@@ -283,34 +268,30 @@ TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     }
     const Snapshot before = TakeSnapshot(folder.Path());
 
-    session.Click("FileScan");
-
+    const bool as_expected = AsTheCaseNeeds(c, [&] {
+        session.Click("FileScan");
+        EXPECT_EQ(session.MessageTexts().join("|"), c.scan_message);
+        EXPECT_EQ(session.ListItems().size(), c.lines)
+            << session.ListItems().join("|").toStdString();
+        // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
+        EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-+" : "---+");
+        EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
+    });
+    EXPECT_TRUE(as_expected) << "the outcome differs from the case's; see the failures above";
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
-    EXPECT_EQ(session.Messages().join("|"), c.scan_message);
-    EXPECT_EQ(session.ListItems().size(), c.lines) << session.ListItems().join("|").toStdString();
-    // A file the scan turned down takes "Midi file" and "Scan File" away; "Get file" stays.
-    EXPECT_EQ(session.States(), c.scan_message.isEmpty() ? "++-" : "---");
-    EXPECT_TRUE(session.Button("ResetIt")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScanThroughWindow, ::testing::ValuesIn(HostileCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 // "Midi file" through the real player into a private null sink.
 class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
   protected:
     void SetUp() override { ASSERT_TRUE(pulse.Ready()); }
 
-    playback::testing::PulseServer pulse;
-    playback::FluidSynthService media{PulseOnly()};
-    Session session{media};
-    Folder folder;
+    brindal::testing::PulseServer pulse;
+    RealSession session{PulseOnly()};
+    TempFolder folder;
 
   private:
     static playback::FluidSynthSetup PulseOnly() {
@@ -322,9 +303,7 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
 
 TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
     const HostileCase& c = GetParam();
-    if (c.needs_permissions && RootReadsAnyway()) {
-        GTEST_SKIP() << "root reads files whatever their permissions say";
-    }
+    folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
     const fs::path file = c.make(folder);
     session.GetFile(file);
     if (c.after_get) {
@@ -332,27 +311,23 @@ TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
     }
     const Snapshot before = TakeSnapshot(folder.Path());
 
-    session.Click("FileGet");
-
+    const bool as_expected = AsTheCaseNeeds(c, [&] {
+        session.Click("FileGet");
+        EXPECT_EQ(session.PlayTooltip(), c.play_problem);
+        EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-+++" : "----");
+        EXPECT_TRUE(session.MessageTexts().isEmpty());
+        if (c.play_problem.isEmpty()) {
+            EXPECT_EQ(pulse.PlayingStreams(), 1);
+            session.Click("StopIt");
+            EXPECT_EQ(session.States(), "-+--");
+        }
+    });
+    EXPECT_TRUE(as_expected) << "the outcome differs from the case's; see the failures above";
     EXPECT_EQ(TakeSnapshot(folder.Path()), before);
-    EXPECT_EQ(session.PlayTooltip(), c.play_problem);
-    EXPECT_EQ(session.States(), c.play_problem.isEmpty() ? "-++" : "---");
-    EXPECT_TRUE(session.Messages().isEmpty());
-    if (c.play_problem.isEmpty()) {
-        EXPECT_EQ(pulse.PlayingStreams(), 1);
-        session.Click("StopIt");
-        EXPECT_EQ(session.States(), "-+-");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayThroughWindow, ::testing::ValuesIn(HostileCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 // A good piece cut short at every length from nothing to all but its last byte.
 class CutPiece : public ::testing::Test {
@@ -362,12 +337,11 @@ class CutPiece : public ::testing::Test {
         return folder.Write("cut-" + std::to_string(length) + ".mid",
                             Bytes(piece.begin(), piece.begin() + static_cast<long>(length)));
     }
-    Folder folder;
+    TempFolder folder;
 };
 
 TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
-    window::testing::FakeMediaService media;
-    Session session{media};
+    FakeSession session;
     session.GetFile(folder.Write("whole.mid", GoodPiece()));
     session.Click("FileGet");
     session.Click("FileScan");
@@ -381,16 +355,16 @@ TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
         session.GetFile(folder.Path() / "whole.mid");
         session.Click("FileGet");
         session.GetFile(Cut(length));
-        session.Messages().clear();
+        session.messages.shown.clear();
         session.Click("FileScan");
         const QStringList lines = session.ListItems();
         // A header cut short is no MIDI header.
         if (length < 14) {
-            EXPECT_EQ(session.Messages().join("|"), kBadHeader);
+            EXPECT_EQ(session.MessageTexts().join("|"), kBadHeader);
             EXPECT_TRUE(lines.isEmpty());
             continue;
         }
-        EXPECT_TRUE(session.Messages().isEmpty());
+        EXPECT_TRUE(session.MessageTexts().isEmpty());
         ASSERT_GE(lines.size(), 2);
         ASSERT_LE(lines.size(), whole.size());
         // Lines come in file order; only the last one may be cut short with the file.
@@ -403,12 +377,11 @@ TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
 }
 
 TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
-    playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
     playback::FluidSynthSetup setup;
     setup.drivers = {"pulseaudio"};
-    playback::FluidSynthService media(setup);
-    Session session{media};
+    RealSession session{setup};
     const std::size_t size = GoodPiece().size();
     int played = 0;
     for (std::size_t length = 0; length <= size; ++length) {
@@ -417,11 +390,11 @@ TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
         session.Click("FileGet");
         if (session.PlayTooltip().isEmpty()) {
             ++played;
-            EXPECT_EQ(session.States(), "-++");
+            EXPECT_EQ(session.States(), "-+++");
             session.Click("StopIt");
         } else {
             EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
-            EXPECT_EQ(session.States(), "---");
+            EXPECT_EQ(session.States(), "----");
         }
         // Without a whole header and one track chunk's header there is nothing to play.
         if (length < 22) {
@@ -444,13 +417,12 @@ class SparseFile : public ::testing::Test {
         ASSERT_EQ(::truncate(file.c_str(), kSize), 0);
     }
 
-    Folder folder;
+    TempFolder folder;
     fs::path file;
 };
 
 TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
-    window::testing::FakeMediaService media;
-    Session session{media};
+    FakeSession session;
     session.GetFile(file);
     session.Click("FileGet");
     ResetPeakMemory();
@@ -461,7 +433,7 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
               << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
               << after.peak << " KiB\n";
 
-    EXPECT_TRUE(session.Messages().isEmpty());
+    EXPECT_TRUE(session.MessageTexts().isEmpty());
     EXPECT_EQ(session.ListItems(),
               QStringList({"File Format = 0  [Midi 0] ", "Total Tracks =  0 ", "Title: Huge  "}));
     // Reading the file whole would take gigabytes; the scan reads it a buffer at a time.
@@ -469,10 +441,9 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
 }
 
 TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
-    playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
-    playback::FluidSynthService media;
-    Session session{media};
+    RealSession session;
     session.GetFile(file);
     ResetPeakMemory();
     const Memory before = ReadMemory();
@@ -483,7 +454,7 @@ TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
               << after.peak << " KiB\n";
 
     EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
-    EXPECT_EQ(session.States(), "---");
+    EXPECT_EQ(session.States(), "----");
     EXPECT_LT(after.peak - before.now, 64 * 1024);
 }
 

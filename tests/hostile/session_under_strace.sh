@@ -6,9 +6,9 @@
 # Usage: session_under_strace.sh BRINDAL
 set -euo pipefail
 brindal=$1
+source "$(dirname "$0")/../support/private_display.sh"
 
 work=$(mktemp -d)
-xvfb_pid=
 pulse_pid=
 app_pid=
 cleanup() {
@@ -16,10 +16,11 @@ cleanup() {
     local traced
     traced=$(head -n1 "$work/trace" 2>/dev/null | cut -d' ' -f1 || true)
     [ -n "$app_pid" ] && [ -n "$traced" ] && kill -KILL "$traced" 2>/dev/null || true
-    for pid in $app_pid $pulse_pid $xvfb_pid; do
+    for pid in $app_pid $pulse_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    stop_private_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,14 +40,7 @@ mkdir -m 0700 "$runtime"
 printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\207\100\200\74\100\0\377\57\0' \
     >"$work/music/piece.mid"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-display=":$(head -n1 "$work/display")"
+start_private_display "$work" || fail "no private X server"
 
 HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse XDG_CONFIG_HOME=$work/pulse \
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
@@ -65,7 +59,7 @@ find "$home" -printf '%y %m %s %p\n' | sort >"$work/before"
 # The environment of a desktop session, every per-user folder inside the fresh home. The
 # session bus address stands for the desktop's bus: without one libdbus would try to start a
 # bus itself (dbus-launch), which no desktop session lets it do.
-env -i PATH="$PATH" DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
+env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
     XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/bus" PULSE_SERVER="unix:$work/pulse/native" \
@@ -73,7 +67,6 @@ env -i PATH="$PATH" DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     strace -f -qq -s 512 -e trace=file,desc,network,process -o "$work/trace" "$brindal" \
     >"$work/brindal.log" 2>&1 &
 app_pid=$!
-export DISPLAY=$display
 
 find_window() {
     for _ in $(seq 300); do

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "tests/support/test_names.h"
 
 namespace brindal::listing {
 namespace {
@@ -14,7 +15,7 @@ struct Case {
     std::string shown;  // UTF-8
 };
 
-class DisplayTextTest : public testing::TestWithParam<Case> {};
+class DisplayTextTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DisplayTextTest, ShowsLineReadably) {
     EXPECT_EQ(DisplayText(GetParam().stored), GetParam().shown);
@@ -22,41 +23,37 @@ TEST_P(DisplayTextTest, ShowsLineReadably) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DisplayTextTest,
-    testing::Values(Case{"ascii unchanged, blanks kept", "Title: Song  ", "Title: Song  "},
-                    Case{"empty", "", ""},
-                    Case{"utf8 decoded", "Caf\xC3\xA9 \xE2\x99\xAB", "Caf\xC3\xA9 \xE2\x99\xAB"},
-                    Case{"utf8 four-byte", "\xF0\x9F\x8E\xB9", "\xF0\x9F\x8E\xB9"},
-                    Case{"latin byte as cp1252", "Caf\xE9", "Caf\xC3\xA9"},
-                    Case{"cp1252 high block", "\x80\x85\x93\x94\x9F",
-                         "\xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x9C"
-                         "\xE2\x80\x9D\xC5\xB8"},
-                    Case{"cp1252 undefined bytes", std::string("\x81\x8D\x8F\x90\x9D"),
-                         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-                    Case{"nbsp and y-diaeresis", "\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-                    Case{"control pictures", std::string("a\0b\tc\r\nd\x1F", 9),
-                         "a\xE2\x90\x80"
-                         "b\xE2\x90\x89"
-                         "c\xE2\x90\x8D\xE2\x90\x8A"
-                         "d\xE2\x90\x9F"},
-                    Case{"delete", "x\x7F", "x\xE2\x90\xA1"},
-                    Case{"controls inside utf8", "\xC3\xA9\n", "\xC3\xA9\xE2\x90\x8A"},
-                    Case{"c1 control from utf8", "\xC3\xA9\xC2\x85", "\xC3\xA9\xEF\xBF\xBD"},
-                    Case{"line separator from utf8",
-                         "a\xE2\x80\xA8"
-                         "b",
-                         "a\xEF\xBF\xBD"
-                         "b"},
-                    Case{"overlong form is not utf8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
-                    Case{"surrogate is not utf8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
-                    Case{"cut sequence is not utf8", "ok\xC3", "ok\xC3\x83"},
-                    Case{"above U+10FFFF is not utf8", "\xF4\x90\x80\x80",
-                         "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"}),
-    [](const testing::TestParamInfo<Case>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
+    ::testing::Values(Case{"ascii unchanged, blanks kept", "Title: Song  ", "Title: Song  "},
+                      Case{"empty", "", ""},
+                      Case{"utf8 decoded", "Caf\xC3\xA9 \xE2\x99\xAB", "Caf\xC3\xA9 \xE2\x99\xAB"},
+                      Case{"utf8 four-byte", "\xF0\x9F\x8E\xB9", "\xF0\x9F\x8E\xB9"},
+                      Case{"latin byte as cp1252", "Caf\xE9", "Caf\xC3\xA9"},
+                      Case{"cp1252 high block", "\x80\x85\x93\x94\x9F",
+                           "\xE2\x82\xAC\xE2\x80\xA6\xE2\x80\x9C"
+                           "\xE2\x80\x9D\xC5\xB8"},
+                      Case{"cp1252 undefined bytes", std::string("\x81\x8D\x8F\x90\x9D"),
+                           "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      Case{"nbsp and y-diaeresis", "\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+                      Case{"control pictures", std::string("a\0b\tc\r\nd\x1F", 9),
+                           "a\xE2\x90\x80"
+                           "b\xE2\x90\x89"
+                           "c\xE2\x90\x8D\xE2\x90\x8A"
+                           "d\xE2\x90\x9F"},
+                      Case{"delete", "x\x7F", "x\xE2\x90\xA1"},
+                      Case{"controls inside utf8", "\xC3\xA9\n", "\xC3\xA9\xE2\x90\x8A"},
+                      Case{"c1 control from utf8", "\xC3\xA9\xC2\x85", "\xC3\xA9\xEF\xBF\xBD"},
+                      Case{"line separator from utf8",
+                           "a\xE2\x80\xA8"
+                           "b",
+                           "a\xEF\xBF\xBD"
+                           "b"},
+                      Case{"overlong form is not utf8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+                      Case{"surrogate is not utf8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+                      Case{"cut sequence is not utf8", "ok\xC3", "ok\xC3\x83"},
+                      Case{"above U+10FFFF is not utf8", "\xF4\x90\x80\x80",
+                           "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        return brindal::testing::TestName(info.param.what);
     });
 
 }  // namespace

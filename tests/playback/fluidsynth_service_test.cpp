@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
-#include "playback/midi_bytes.h"
 #include "playback/player.h"
-#include "playback/pulse_server.h"
-#include "playback/recording_controls.h"
-#include "support/as_unprivileged_user.h"
+#include "tests/support/as_unprivileged_user.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pulse_server.h"
+#include "tests/support/recording_controls.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_names.h"
 
 namespace brindal::playback {
 namespace {
@@ -26,6 +27,7 @@ using testing::MonitorRecording;
 using testing::PulseServer;
 using testing::RecordingControls;
 using testing::Smf;
+using testing::TempFolder;
 
 constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
 
@@ -43,30 +45,6 @@ Bytes HeldChord(double seconds) {
                     .NoteOff(0, 0, 67)
                     .End()});
 }
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "brindal-sound-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path Write(const std::string& name, const Bytes& bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 FluidSynthSetup SoundfontAt(std::filesystem::path soundfont) {
     FluidSynthSetup setup;
@@ -161,21 +139,14 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(FailureCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsNotPlayable) {
     TempFolder folder;
     const std::filesystem::path locked = folder.Write("locked.mid", HeldChord(1.0));
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     // Only the file's own permissions stand in the way, not its folder's.
-    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add);
+    folder.LetEveryoneThrough();
     EXPECT_TRUE(brindal::testing::AsUnprivilegedUser([&] {
         FluidSynthService service;
         try {

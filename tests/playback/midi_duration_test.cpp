@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
-#include "playback/midi_bytes.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/test_names.h"
 
 namespace brindal::playback {
 namespace {
@@ -160,13 +160,7 @@ TEST_P(MidiTimingTable, PlayableImageKeepsTheLengthAndIsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MidiTimingTable, ::testing::ValuesIn(TimingCases()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name) {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         brindal::testing::NamedAfterParam{});
 
 TEST(MidiTiming, RefusesWhatIsNoMidiFile) {
     const Bytes melody = Smf(0, 480, {kOneSecondMelody});

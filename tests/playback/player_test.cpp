@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/recording_controls.h"
+#include "tests/support/recording_controls.h"
 
 namespace brindal::playback {
 namespace {

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "scan_support.h"
+#include "tests/scanner/scan_support.h"
 
 namespace brindal::scanner::testing {
 namespace {

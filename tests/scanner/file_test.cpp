@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
-#include "scan_support.h"
 #include "scanner/byte_reader.h"
-#include "support/as_unprivileged_user.h"
+#include "tests/scanner/scan_support.h"
+#include "tests/support/as_unprivileged_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace brindal::scanner::testing {
 namespace {
@@ -20,22 +20,8 @@ namespace fs = std::filesystem;
 
 class ScanFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brindal-scan-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
     fs::path Write(const std::string& name, const Bytes& bytes) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return folder_.Write(name, bytes);
     }
 
     ScanReport ScanPath(const fs::path& path) {
@@ -53,7 +39,8 @@ class ScanFile : public ::testing::Test {
         EXPECT_EQ(table_.LineCount(), 0u) << path;
     }
 
-    fs::path dir_;
+    brindal::testing::TempFolder folder_;
+    const fs::path dir_ = folder_.Path();
     ScanState state_;
     listing::LineTable table_;
 };
@@ -100,7 +87,7 @@ TEST_F(ScanFile, UnpermittedFileIsReported) {
     const fs::path hidden = Write("closed/hidden.mid", Header(0, 1));
     fs::permissions(dir_ / "closed", fs::perms::none);
     // The files' own folder is open to everyone, so that only their permissions stand in the way.
-    fs::permissions(dir_, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
+    folder_.LetEveryoneThrough();
 
     const auto deniedWithNothingListed = [&](const fs::path& path) {
         const auto report = ExamineMidifile(path, state_, table_);

@@ -4,53 +4,17 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "listing/line_table.h"
 #include "scanner/byte_source.h"
 #include "scanner/examine.h"
+#include "tests/support/midi_bytes.h"
 
 namespace brindal::scanner::testing {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-inline Bytes Raw(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-// A 14-byte header of the given format and track count.
-inline Bytes Header(std::uint8_t format, std::uint16_t tracks) {
-    return Raw("MThd") + Bytes{0,
-                               0,
-                               0,
-                               6,
-                               0,
-                               format,
-                               static_cast<std::uint8_t>(tracks >> 8),
-                               static_cast<std::uint8_t>(tracks & 0xFF),
-                               0x01,
-                               0xE0};
-}
-
-// A text meta event of the given type: marker, type, length byte, the bytes.
-inline Bytes TextEvent(std::uint8_t type, std::string_view text) {
-    return Bytes{0xFF, type, static_cast<std::uint8_t>(text.size())} + Raw(text);
-}
-
-inline Bytes Tempo(std::uint32_t tempo) {
-    return {0xFF,
-            0x51,
-            0x03,
-            static_cast<std::uint8_t>(tempo >> 16),
-            static_cast<std::uint8_t>(tempo >> 8),
-            static_cast<std::uint8_t>(tempo)};
-}
+// The file's bytes are built with the tests' one MIDI builder.
+using namespace brindal::testing;
 
 // Hands out its bytes at most `chunk` at a time, so that every way an event can straddle two
 // buffers gets exercised.

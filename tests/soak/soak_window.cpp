@@ -13,15 +13,17 @@
 #include <iterator>
 #include <string>
 
-#include "hostile/session.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "playback/midi_bytes.h"
-#include "playback/pulse_server.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pulse_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_driver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using brindal::playback::testing::Events;
+using brindal::testing::Events;
+using Session = brindal::testing::WindowDriver<brindal::playback::FluidSynthService>;
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer holds freed memory back in quarantine, so resident memory says nothing here;
@@ -68,20 +70,20 @@ void Print(const char* when, int cycles, const Figures& f) {
 }
 
 // One cycle as the user clicks it; false when a button was not in the state it should be.
-bool Cycle(brindal::hostile::Session& session, const fs::path& piece) {
+bool Cycle(Session& session, const fs::path& piece) {
     session.GetFile(piece);
     bool right = session.States().starts_with('+');
     session.Click("FileGet");
-    right = right && session.States() == "-++";
+    right = right && session.States() == "-+++";
     session.Click("FileScan");
     right = right && session.ListItems().size() == 5;
     session.Click("StopIt");
-    right = right && session.States() == "-+-";
+    right = right && session.States() == "-+--";
     QCoreApplication::processEvents();
     return right;
 }
 
-fs::path WritePiece(const fs::path& folder) {
+fs::path WritePiece(const brindal::testing::TempFolder& folder) {
     Events track;
     track.Raw(0, {0xFF, 0x03, 0x04, 'S', 'o', 'a', 'k'})
         .Tempo(0, 500000)
@@ -89,12 +91,7 @@ fs::path WritePiece(const fs::path& folder) {
         .NoteOn(0, 0, 60)
         .NoteOff(960, 0, 60)
         .End();
-    const auto bytes = brindal::playback::testing::Smf(0, 480, {track});
-    const fs::path file = folder / "soak.mid";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return file;
+    return folder.Write("soak.mid", brindal::testing::Smf(0, 480, {track}));
 }
 
 }  // namespace
@@ -104,24 +101,19 @@ int main(int argc, char* argv[]) {
     const int warm_up = std::max(10, cycles / 10);
 
     QApplication application(argc, argv);
-    brindal::playback::testing::PulseServer pulse;
+    brindal::testing::PulseServer pulse;
     if (!pulse.Ready()) {
         std::fprintf(stderr, "the private PulseAudio server did not start\n");
         return 1;
     }
-    std::string pattern = (fs::temp_directory_path() / "brindal-soak-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return 1;
-    }
-    const fs::path folder = pattern;
+    const brindal::testing::TempFolder folder;
     const fs::path piece = WritePiece(folder);
 
     brindal::playback::FluidSynthSetup setup;
     setup.drivers = {"pulseaudio"};
-    brindal::playback::FluidSynthService media(setup);
     int wrong = 0;
     {
-        brindal::hostile::Session session(media);
+        Session session(setup);
         Print("first", 0, Measure());
         for (int i = 0; i < warm_up; ++i) {
             wrong += Cycle(session, piece) ? 0 : 1;
@@ -151,8 +143,6 @@ int main(int argc, char* argv[]) {
         if (wrong != 0) {
             std::fprintf(stderr, "%d cycles left the buttons in a wrong state\n", wrong);
         }
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
         return flat && wrong == 0 ? 0 : 1;
     }
 }

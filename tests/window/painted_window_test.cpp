@@ -10,9 +10,8 @@
 
 #include "artwork/faces.h"
 #include "artwork/icon_rows.h"
-#include "tests/artwork/expected_colours.h"
-#include "tests/window/doubles.h"
-#include "window/quorvel.h"
+#include "tests/support/expected_colours.h"
+#include "tests/support/window_driver.h"
 
 namespace brindal::window {
 namespace {
@@ -26,7 +25,7 @@ std::string FirstMismatch(const QImage& shown, const Rows& rows) {
     }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const artwork::Rgb want = artwork::testing::ExpectedColour(rows[y][x]);
+            const artwork::Rgb want = brindal::testing::ExpectedColour(rows[y][x]);
             if (shown.pixelColor(x, y) != QColor(want.red, want.green, want.blue)) {
                 return "pixel " + std::to_string(x) + "," + std::to_string(y);
             }
@@ -35,13 +34,8 @@ std::string FirstMismatch(const QImage& shown, const Rows& rows) {
     return {};
 }
 
-class PaintedWindowTest : public ::testing::Test {
+class PaintedWindowTest : public ::testing::Test, protected brindal::testing::WindowDriver<> {
   protected:
-    PaintedWindowTest() { window.Form_Load(); }
-
-    QPushButton* Button(const char* name) {
-        return window.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
     QLabel* Pico() { return window.findChild<QLabel*>(QStringLiteral("Pico")); }
 
     // The face a button shows, at its own size on an ordinary screen.
@@ -50,16 +44,6 @@ class PaintedWindowTest : public ::testing::Test {
         return button->icon().pixmap(button->iconSize(), 1.0).toImage();
     }
     QImage PicoImage() { return Pico()->pixmap().toImage(); }
-
-    void GetFile() {
-        dial.answers.push_back(std::nullopt);
-        QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
-    }
-
-    testing::FakeMediaService media;
-    testing::FakeFileDialog dial;
-    testing::FakeMessageBox messages;
-    Quorvel window{media, dial, messages};
 };
 
 struct FaceOf {
@@ -90,7 +74,7 @@ TEST_F(PaintedWindowTest, BeforeTheFirstGetFileOnlyGetFileIsPaintedAndTheIconBox
 }
 
 TEST_F(PaintedWindowTest, GetFilePaintsEveryFaceOnDarkBlueAndKeepsTheCaptionsAsNames) {
-    GetFile();
+    GetFile(std::nullopt);
     for (const auto& face : kFaces) {
         SCOPED_TRACE(face.button);
         QPushButton* button = Button(face.button);
@@ -103,10 +87,10 @@ TEST_F(PaintedWindowTest, GetFilePaintsEveryFaceOnDarkBlueAndKeepsTheCaptionsAsN
 }
 
 TEST_F(PaintedWindowTest, EveryGetFilePaintsTheSameIconInPlace) {
-    GetFile();
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(PicoImage(), artwork::kIconRows), "");
-    GetFile();
-    GetFile();
+    GetFile(std::nullopt);
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(PicoImage(), artwork::kIconRows), "");
     EXPECT_EQ(FirstMismatch(Face("FileScan"), artwork::kFileScanFace), "");
 }
@@ -116,7 +100,7 @@ TEST_F(PaintedWindowTest, TheWindowIconIsThePaintedIconBeforeAndAfterGetFile) {
         return window.windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
     };
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
-    GetFile();
+    GetFile(std::nullopt);
     EXPECT_EQ(FirstMismatch(windowIcon(), artwork::kIconRows), "");
 }
 

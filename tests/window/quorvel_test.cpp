@@ -17,56 +17,26 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/window/doubles.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/window_driver.h"
 #include "window/paths.h"
 
 namespace brindal::window {
 namespace {
 
-using testing::FakeFileDialog;
-using testing::FakeMediaService;
-using testing::FakeMessageBox;
+using brindal::testing::Bytes;
+using brindal::testing::Header;
+using brindal::testing::Raw;
+using brindal::testing::TextEvent;
+using brindal::testing::operator+;
 
-// A Standard MIDI File header; the scan does not follow chunks, so meta events can follow it
-// directly.
-std::string Header(std::uint8_t format, std::uint16_t tracks) {
-    std::string header("MThd\0\0\0\6\0", 9);
-    header += static_cast<char>(format);
-    header += static_cast<char>(tracks >> 8);
-    header += static_cast<char>(tracks & 0xFF);
-    header += std::string("\0\x60", 2);
-    return header;
-}
-
-std::string TextEvent(std::uint8_t type, const std::string& text) {
-    return std::string("\xFF") + static_cast<char>(type) + static_cast<char>(text.size()) + text;
-}
-
-class QuorvelTest : public ::testing::Test {
+class QuorvelTest : public ::testing::Test, protected brindal::testing::WindowDriver<> {
   protected:
-    QuorvelTest() { window.Form_Load(); }
-
-    QPushButton* Button(const char* name) {
-        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
-        EXPECT_NE(button, nullptr) << name;
-        return button;
-    }
-    QTimer* Timer() { return window.findChild<QTimer*>(QStringLiteral("playTimer")); }
-    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
-
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-
-    // "Get file", with the dialog answering `path` (or cancelling).
-    void GetFile(std::optional<QString> path) {
-        dial.answers.push_back(std::move(path));
-        Click("ResetIt");
-    }
-
-    QString WriteFile(const QString& name, const std::string& bytes) {
+    QString WriteFile(const QString& name, const Bytes& bytes) {
         const QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
         return path;
     }
 
@@ -75,32 +45,12 @@ class QuorvelTest : public ::testing::Test {
                                    TextEvent(1, "abc") + TextEvent(1, "Caf\xE9"));
     }
 
-    QStringList ListItems() {
-        QStringList items;
-        const QAbstractItemModel* model = List()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            items << model->index(row, 0).data().toString();
-        }
-        return items;
-    }
-
-    // The switchable controls as "get scan stop timer", each on (+) or off (-).
-    std::string States() {
-        const auto mark = [](bool on) { return on ? '+' : '-'; };
-        return {mark(Button("FileGet")->isEnabled()), mark(Button("FileScan")->isEnabled()),
-                mark(Button("StopIt")->isEnabled()), mark(Timer()->isActive())};
-    }
-
     const std::vector<std::string>& Calls() { return media.log.calls; }
     bool Called(const std::string& call) {
         return std::find(Calls().begin(), Calls().end(), call) != Calls().end();
     }
 
-    FakeMediaService media;
-    FakeFileDialog dial;
-    FakeMessageBox messages;
     QTemporaryDir dir;
-    Quorvel window{media, dial, messages};
 };
 
 const QStringList kSongLines = {"File Format = 1  [Midi 1] ", "Total Tracks =  1 ",
@@ -276,7 +226,7 @@ TEST_F(QuorvelTest, GetFileCancelPlayWithNoFileEverChosenDisablesAll) {
 }
 
 TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
-    const QString bad = WriteFile(QStringLiteral("bad.mid"), "not music");
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("not music"));
     media.log.unplayable.insert(ToPath(bad));
     GetFile(bad);
     Click("FileGet");
@@ -289,7 +239,7 @@ TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
 TEST_F(QuorvelTest, FailedStartWhilePollingLeavesTimerThenPollEndsWithoutTheGraph) {
     GetFile(MidiFile());
     Click("FileGet");
-    const QString bad = WriteFile(QStringLiteral("bad.mid"), "x");
+    const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("x"));
     media.log.unplayable.insert(ToPath(bad));
     GetFile(bad);
     Click("FileGet");
@@ -382,7 +332,7 @@ TEST_F(QuorvelTest, AfterGetFileScanWorksOnTheNewFileBeforeItIsPlayed) {
 TEST_F(QuorvelTest, RefusedHeaderShowsTheMessageThenDisablesPlayAndScan) {
     GetFile(MidiFile());
     Click("FileGet");
-    GetFile(WriteFile(QStringLiteral("fake.mid"), "RIFF....WAVEfmt "));
+    GetFile(WriteFile(QStringLiteral("fake.mid"), Raw("RIFF....WAVEfmt ")));
     std::string statesWhileShown;
     messages.whileShown = [&] { statesWhileShown = States(); };
     Click("FileScan");
@@ -398,7 +348,7 @@ TEST_F(QuorvelTest, RefusedHeaderShowsTheMessageThenDisablesPlayAndScan) {
 }
 
 TEST_F(QuorvelTest, EmptyFileIsRefusedAsNotMidi) {
-    GetFile(WriteFile(QStringLiteral("empty.mid"), ""));
+    GetFile(WriteFile(QStringLiteral("empty.mid"), {}));
     Click("FileGet");  // the fake plays anything that exists
     Click("FileScan");
     ASSERT_EQ(messages.shown.size(), 1u);

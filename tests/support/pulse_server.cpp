@@ -1,4 +1,4 @@
-#include "playback/pulse_server.h"
+#include "tests/support/pulse_server.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,21 +14,12 @@
 
 extern char** environ;
 
-namespace brindal::playback::testing {
+namespace brindal::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr const char* kSink = "brindal_test";
-
-std::filesystem::path MakeFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "brindal-pulse-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return {};
-    }
-    return pattern;
-}
 
 // Starts a program without waiting for it; its output goes to `output` (or nowhere).
 pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& output,
@@ -85,12 +76,9 @@ int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path
     return pid > 0 ? Wait(pid) : -1;
 }
 
-PulseServer::PulseServer() : folder_(MakeFolder()) {
-    if (folder_.empty()) {
-        return;
-    }
-    const std::string folder = folder_.string();
-    std::filesystem::create_directories(folder_ / "pulse");
+PulseServer::PulseServer() {
+    const std::string folder = folder_.Path().string();
+    std::filesystem::create_directories(folder_.Path() / "pulse");
     address_ = "unix:" + folder + "/native";
     // Its own home and runtime folders keep it apart from any desktop server and from other
     // tests' servers; -n loads nothing but the modules named here.
@@ -99,7 +87,7 @@ PulseServer::PulseServer() : folder_(MakeFolder()) {
                "--use-pid-file=no", "--system=false", "--disable-shm=yes",
                std::string("--load=module-null-sink sink_name=") + kSink,
                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder + "/native"},
-              folder_ / "server.log",
+              folder_.Path() / "server.log",
               {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder,
                "PULSE_RUNTIME_PATH=" + folder + "/pulse", "XDG_CONFIG_HOME=" + folder});
     if (pid_ <= 0) {
@@ -135,14 +123,10 @@ PulseServer::~PulseServer() {
     unsetenv("PULSE_SERVER");
     End(keeper_);
     End(pid_);
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 }
 
 int PulseServer::PlayingStreams() const {
-    const std::filesystem::path list = folder_ / "sink-inputs.txt";
+    const std::filesystem::path list = folder_.Path() / "sink-inputs.txt";
     if (RunProgram({"pactl", "--server=" + address_, "list", "short", "sink-inputs"}, list) != 0) {
         return -1;
     }
@@ -186,4 +170,4 @@ std::vector<std::int16_t> MonitorRecording::Finish() {
     return samples;
 }
 
-}  // namespace brindal::playback::testing
+}  // namespace brindal::testing

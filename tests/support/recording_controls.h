@@ -5,10 +5,10 @@
 
 #include "playback/player.h"
 
-namespace brindal::playback::testing {
+namespace brindal::testing {
 
 // The window's controls as plain flags, in the state a freshly chosen file leaves them.
-struct RecordingControls : PlayerControls {
+struct RecordingControls : playback::PlayerControls {
     void SetFileGetEnabled(bool on) override { file_get = on; }
     void SetFileScanEnabled(bool on) override { file_scan = on; }
     void SetStopItEnabled(bool on) override { stop_it = on; }
@@ -22,4 +22,4 @@ struct RecordingControls : PlayerControls {
     std::string problem = "(none yet)";
 };
 
-}  // namespace brindal::playback::testing
+}  // namespace brindal::testing

@@ -14,16 +14,18 @@
 #include "playback/media_service.h"
 #include "window/dialogs.h"
 
-namespace brindal::window::testing {
+// Stand-ins for what the window talks to: the user's answers in the file dialog and in message
+// boxes, and a media service that records what its graphs were asked.
+namespace brindal::testing {
 
 // Chooses for the user: each showing takes the next answer (nothing = cancel).
-class FakeFileDialog : public FileDialog {
+class FakeFileDialog : public window::FileDialog {
   public:
     std::deque<std::optional<QString>> answers;
-    std::vector<FileFilter> filtersShown;
+    std::vector<window::FileFilter> filtersShown;
     std::function<void()> whileShown;  // runs while the dialog is "open"
 
-    std::optional<QString> ShowOpen(QWidget*, const FileFilter& filter) override {
+    std::optional<QString> ShowOpen(QWidget*, const window::FileFilter& filter) override {
         filtersShown.push_back(filter);
         if (whileShown) {
             whileShown();
@@ -43,7 +45,7 @@ struct Message {
 };
 
 // Answers every message box with OK at once, keeping what it said.
-class FakeMessageBox : public MessageBox {
+class FakeMessageBox : public window::MessageBox {
   public:
     std::vector<Message> shown;
     std::function<void()> whileShown;
@@ -120,4 +122,4 @@ class FakeMediaService : public playback::MediaService {
     int created_ = 0;
 };
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing

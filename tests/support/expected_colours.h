@@ -5,13 +5,13 @@
 
 #include "artwork/palette.h"
 
-namespace brindal::artwork::testing {
+namespace brindal::testing {
 
 // The colours as a reader of the row text expects them, worked out without the painter's own
 // digit function or palette table.
-inline Rgb ExpectedColour(char c) {
+inline artwork::Rgb ExpectedColour(char c) {
     static constexpr std::string_view kDigits = "0123456789ABCDEF";
-    static const Rgb kColours[16] = {
+    static const artwork::Rgb kColours[16] = {
         {0, 0, 0},       {0, 0, 128},   {0, 128, 0},   {0, 128, 128},
         {128, 0, 0},     {128, 0, 128}, {128, 128, 0}, {192, 192, 192},
         {128, 128, 128}, {0, 0, 255},   {0, 255, 0},   {0, 255, 255},
@@ -22,4 +22,4 @@ inline Rgb ExpectedColour(char c) {
     return kColours[index];
 }
 
-}  // namespace brindal::artwork::testing
+}  // namespace brindal::testing

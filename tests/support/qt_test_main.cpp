@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-// Listing the tests needs no display; everything else runs inside a QApplication.
+// Listing the tests needs no display; everything else runs inside a QApplication, which
+// widgets, pixmaps and icons need.
 int main(int argc, char* argv[]) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) {

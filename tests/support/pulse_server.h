@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace brindal::playback::testing {
+#include "tests/support/temp_folder.h"
+
+namespace brindal::testing {
 
 // A private PulseAudio server with one null sink, in its own runtime folder, for as long as
 // the object lives. It works as root too. This process's PULSE_SERVER points at it, so the
@@ -23,10 +25,10 @@ class PulseServer {
     const std::string& Address() const { return address_; }
     // Streams currently playing into the server, besides the one that keeps the sink running.
     int PlayingStreams() const;
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& Folder() const { return folder_.Path(); }
 
   private:
-    std::filesystem::path folder_;
+    TempFolder folder_;  // first made, last removed: the server lives inside
     std::string address_;
     pid_t pid_ = -1;
     pid_t keeper_ = -1;
@@ -54,4 +56,4 @@ class MonitorRecording {
 // Runs a program with its arguments and waits for it; returns its exit status.
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& output = {});
 
-}  // namespace brindal::playback::testing
+}  // namespace brindal::testing

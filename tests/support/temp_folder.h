@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace brindal::testing {
+
+// A fresh folder of the test's own under the system's temporary folder, removed with everything
+// in it when the object goes, parts a test locked included.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindal-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder could be made from " + pattern);
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        // A locked folder is opened up when it is reached, before the walk goes into it.
+        for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+            if (!entry.is_symlink()) {
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            }
+        }
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+    // Writes `bytes` to `name` in the folder, making the folders on the way; returns its path.
+    std::filesystem::path Write(const std::filesystem::path& name,
+                                const std::vector<std::uint8_t>& bytes) const {
+        const std::filesystem::path file = path_ / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+    // Lets every user through the folder (not read it), so that what stops another user from
+    // reading a file inside is that file's own permissions or its own folder's.
+    void LetEveryoneThrough() const {
+        std::filesystem::permissions(
+            path_, std::filesystem::perms::group_exec | std::filesystem::perms::others_exec,
+            std::filesystem::perm_options::add);
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace brindal::testing

@@ -1,0 +1,89 @@
+#pragma once
+
+// Drives the real window as a user would: clicks on its buttons, a file dialog that answers
+// what the test tells it, message boxes answered at once, and whatever media service the test
+// plays through.
+
+#include <QAbstractItemModel>
+#include <QListView>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "tests/support/window_doubles.h"
+#include "window/paths.h"
+#include "window/quorvel.h"
+
+namespace brindal::testing {
+
+// Owns the window and what it talks to; `Media` is made from the arguments given.
+template <typename Media = FakeMediaService>
+class WindowDriver {
+  public:
+    template <typename... MediaArguments>
+    explicit WindowDriver(MediaArguments&&... arguments)
+        : media(std::forward<MediaArguments>(arguments)...) {
+        window.Form_Load();
+    }
+
+    // A button by its name; a name the window does not have fails the test.
+    QPushButton* Button(const char* name) {
+        auto* button = window.findChild<QPushButton*>(QString::fromLatin1(name));
+        if (button == nullptr) {
+            throw std::logic_error(std::string("the window has no button ") + name);
+        }
+        return button;
+    }
+    QTimer* Timer() { return window.findChild<QTimer*>(QStringLiteral("playTimer")); }
+    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
+
+    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+
+    // "Get file", with the dialog answering `answer` (nothing: the user cancels).
+    void GetFile(std::optional<QString> answer) {
+        dial.answers.push_back(std::move(answer));
+        Click("ResetIt");
+    }
+    void GetFile(const std::filesystem::path& file) { GetFile(window::FromPath(file)); }
+
+    QStringList ListItems() {
+        QStringList items;
+        const QAbstractItemModel* model = List()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            items << model->index(row, 0).data().toString();
+        }
+        return items;
+    }
+    // The texts of the message boxes shown so far.
+    QStringList MessageTexts() const {
+        QStringList texts;
+        for (const Message& message : messages.shown) {
+            texts << message.text;
+        }
+        return texts;
+    }
+    QString PlayTooltip() { return Button("FileGet")->toolTip(); }
+
+    // The switchable controls as "get scan stop timer": "Midi file", "Scan File", "Stop Play"
+    // and the playback poll, each on (+) or off (-).
+    std::string States() {
+        const auto mark = [](bool on) { return on ? '+' : '-'; };
+        return {mark(Button("FileGet")->isEnabled()), mark(Button("FileScan")->isEnabled()),
+                mark(Button("StopIt")->isEnabled()), mark(Timer()->isActive())};
+    }
+
+    // Made in this order and gone in the reverse: the window last in, first out.
+    Media media;
+    FakeFileDialog dial;
+    FakeMessageBox messages;
+    window::Quorvel window{media, dial, messages};
+};
+
+}  // namespace brindal::testing
