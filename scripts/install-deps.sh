@@ -14,6 +14,8 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb x11-utils xdotool libx11-dev pulseaudio pulseaudio-utils sox
+    # the sound tests' private PipeWire stack, and the latency benchmark's plain client
+    pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon libpulse-dev
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
 )
