@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Prints the media service's figures: time from "Midi file" to the first rendered audio (first
 # and later starts, small to 1 MB files), time to stop, memory idle and playing against a bare
-# synthesizer holding the same soundfont, and the output level at several gains. Plays into a
-# private PulseAudio server that it starts and stops itself.
+# synthesizer holding the same soundfont, the output level at several gains, and the time from
+# "Midi file" to the first sound at the sink beside a plain client's, on PulseAudio and on
+# PipeWire. Plays into private servers that it starts and stops itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/bench --target playback_bench playback_level_bench
+cmake --build build/bench --target playback_bench playback_level_bench playback_sink_latency_bench
 echo "== start-up, stop and memory"
 build/bench/bench/playback/playback_bench
 echo "== output level"
 build/bench/bench/playback/playback_level_bench
+echo "== time to the first sound at the sink"
+build/bench/bench/playback/playback_sink_latency_bench

@@ -12,6 +12,7 @@
 #include "playback/player.h"
 #include "tests/support/as_unprivileged_user.h"
 #include "tests/support/midi_bytes.h"
+#include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/recording_controls.h"
 #include "tests/support/temp_folder.h"
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 using testing::Bytes;
 using testing::Events;
 using testing::MonitorRecording;
+using testing::PipeWireServer;
 using testing::PulseServer;
 using testing::RecordingControls;
 using testing::Smf;
@@ -189,7 +191,8 @@ std::vector<int> WindowPeaks(const std::vector<std::int16_t>& samples) {
 constexpr int kSoundPeak = 300;   // about -40 dBFS: clearly music
 constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
 
-bool WaitForStreams(const PulseServer& server, int count) {
+template <typename Server>
+bool WaitForStreams(const Server& server, int count) {
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     while (server.PlayingStreams() != count) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -200,31 +203,39 @@ bool WaitForStreams(const PulseServer& server, int count) {
     return true;
 }
 
+// The same checks on each sound server a desktop may run.
+template <typename Server>
 class RealSound : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(server_.Ready()) << "no private PulseAudio server"; }
+    void SetUp() override {
+        ASSERT_TRUE(server_.Ready()) << "the private sound server did not start";
+    }
 
-    PulseServer server_;
+    Server server_;
     TempFolder folder_;
 };
 
-TEST_F(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
+using SoundServers = ::testing::Types<PulseServer, PipeWireServer>;
+
+TYPED_TEST_SUITE(RealSound, SoundServers);
+
+TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     FluidSynthService service;
     auto graph = service.CreateGraph();
-    graph->RenderFile(folder_.Write("long.mid", HeldChord(10.0)));
+    graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
     EXPECT_NEAR(graph->Duration(), 10.0, 1e-6);
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
 
-    MonitorRecording recording(server_);
+    MonitorRecording recording(this->server_);
     graph->Run();
     std::this_thread::sleep_for(1200ms);
     EXPECT_GT(graph->CurrentPosition(), 0.8);
     EXPECT_LT(graph->CurrentPosition(), 1.8);
-    EXPECT_EQ(server_.PlayingStreams(), 1);
+    EXPECT_EQ(this->server_.PlayingStreams(), 1);
 
     graph->Stop();
     const double stopped_at = graph->CurrentPosition();
-    EXPECT_TRUE(WaitForStreams(server_, 0)) << "a stopped graph keeps its stream open";
+    EXPECT_TRUE(WaitForStreams(this->server_, 0)) << "a stopped graph keeps its stream open";
     std::this_thread::sleep_for(800ms);
     EXPECT_EQ(graph->CurrentPosition(), stopped_at);
     const std::vector<int> peaks = WindowPeaks(recording.Finish());
@@ -242,12 +253,12 @@ TEST_F(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     EXPECT_LE(*std::max_element(peaks.end() - 60, peaks.end()), kSilencePeak);
 }
 
-TEST_F(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
+TYPED_TEST(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
     const auto start = std::chrono::steady_clock::now();
-    player.StartPlay(folder_.Write("short.mid", HeldChord(1.5)));
+    player.StartPlay(this->folder_.Write("short.mid", HeldChord(1.5)));
     ASSERT_TRUE(player.Playing());
     ASSERT_TRUE(controls.play_timer);
     while (controls.play_timer && std::chrono::steady_clock::now() - start < 6s) {
@@ -261,37 +272,37 @@ TEST_F(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
     EXPECT_TRUE(controls.stop_it);
     EXPECT_GE(elapsed, 1.5 - 0.05);
     EXPECT_LE(elapsed, 1.5 + 0.6);
-    EXPECT_TRUE(WaitForStreams(server_, 0)) << "a finished piece keeps its stream open";
+    EXPECT_TRUE(WaitForStreams(this->server_, 0)) << "a finished piece keeps its stream open";
 }
 
-TEST_F(RealSound, ANewStartReplacesTheSoundingGraphAndReleaseClosesIt) {
+TYPED_TEST(RealSound, ANewStartReplacesTheSoundingGraphAndReleaseClosesIt) {
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
-    const std::filesystem::path piece = folder_.Write("long.mid", HeldChord(10.0));
+    const std::filesystem::path piece = this->folder_.Write("long.mid", HeldChord(10.0));
     player.StartPlay(piece);
     ASSERT_TRUE(player.HasGraph());
     std::this_thread::sleep_for(300ms);
     player.StartPlay(piece);
     ASSERT_TRUE(player.HasGraph());
     EXPECT_EQ(controls.problem, "");
-    EXPECT_TRUE(WaitForStreams(server_, 1));
+    EXPECT_TRUE(WaitForStreams(this->server_, 1));
     player.ReleasePlayer();
-    EXPECT_TRUE(WaitForStreams(server_, 0));
+    EXPECT_TRUE(WaitForStreams(this->server_, 0));
 }
 
-TEST_F(RealSound, AGraphOutlivingItsServiceStillStopsCleanly) {
+TYPED_TEST(RealSound, AGraphOutlivingItsServiceStillStopsCleanly) {
     std::unique_ptr<MediaGraph> graph;
     {
         FluidSynthService service;
         graph = service.CreateGraph();
-        graph->RenderFile(folder_.Write("long.mid", HeldChord(10.0)));
+        graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
         graph->Run();
     }
     std::this_thread::sleep_for(100ms);
     EXPECT_GT(graph->CurrentPosition(), 0.0);
     graph.reset();
-    EXPECT_TRUE(WaitForStreams(server_, 0));
+    EXPECT_TRUE(WaitForStreams(this->server_, 0));
 }
 
 }  // namespace

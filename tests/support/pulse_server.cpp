@@ -19,11 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kSink = "brindal_test";
+}  // namespace
 
-// Starts a program without waiting for it; its output goes to `output` (or nowhere).
 pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& output,
-            const std::vector<std::string>& extra_env = {}) {
+            const std::vector<std::string>& extra_env) {
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
@@ -54,6 +53,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& o
     return pid;
 }
 
+namespace {
+
 int Wait(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) {
@@ -62,14 +63,14 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+}  // namespace
+
 void End(pid_t pid) {
     if (pid > 0) {
         kill(pid, SIGTERM);
         Wait(pid);
     }
 }
-
-}  // namespace
 
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& output) {
     const pid_t pid = Spawn(argv, output);
@@ -85,7 +86,7 @@ PulseServer::PulseServer() {
     pid_ =
         Spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
                "--use-pid-file=no", "--system=false", "--disable-shm=yes",
-               std::string("--load=module-null-sink sink_name=") + kSink,
+               std::string("--load=module-null-sink sink_name=") + kNullSink,
                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + folder + "/native"},
               folder_.Path() / "server.log",
               {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder,
@@ -125,9 +126,9 @@ PulseServer::~PulseServer() {
     End(pid_);
 }
 
-int PulseServer::PlayingStreams() const {
-    const std::filesystem::path list = folder_.Path() / "sink-inputs.txt";
-    if (RunProgram({"pactl", "--server=" + address_, "list", "short", "sink-inputs"}, list) != 0) {
+int SinkInputCount(const std::string& address, const std::filesystem::path& folder) {
+    const std::filesystem::path list = folder / "sink-inputs.txt";
+    if (RunProgram({"pactl", "--server=" + address, "list", "short", "sink-inputs"}, list) != 0) {
         return -1;
     }
     std::ifstream in(list);
@@ -135,15 +136,19 @@ int PulseServer::PlayingStreams() const {
     for (std::string line; std::getline(in, line);) {
         lines += line.empty() ? 0 : 1;
     }
-    return lines - 1;  // the sink's keeper
+    return lines;
 }
 
-MonitorRecording::MonitorRecording(const PulseServer& server)
-    : file_(server.Folder() / "monitor.raw") {
-    pid_ = Spawn(
-        {"parec", "--server=" + server.Address(), std::string("--device=") + kSink + ".monitor",
-         "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"},
-        file_);
+int PulseServer::PlayingStreams() const {
+    const int streams = SinkInputCount(address_, folder_.Path());
+    return streams < 0 ? streams : streams - 1;  // the sink's keeper
+}
+
+MonitorRecording::MonitorRecording(const std::string& address, const std::filesystem::path& folder)
+    : file_(folder / "monitor.raw") {
+    pid_ = Spawn({"parec", "--server=" + address, std::string("--device=") + kNullSink + ".monitor",
+                  "--raw", "--format=s16le", "--rate=44100", "--channels=1", "--latency-msec=10"},
+                 file_);
     // The idle null sink's monitor sends silence all the time, so data means it records.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     std::error_code error;

@@ -11,6 +11,9 @@
 
 namespace brindal::testing {
 
+// The null sink that every private server plays into and that MonitorRecording records.
+inline constexpr char kNullSink[] = "brindal_test";
+
 // A private PulseAudio server with one null sink, in its own runtime folder, for as long as
 // the object lives. It works as root too. This process's PULSE_SERVER points at it, so the
 // library's PulseAudio output plays into the null sink.
@@ -35,10 +38,14 @@ class PulseServer {
     bool ready_ = false;
 };
 
-// Records the null sink's monitor, 44.1 kHz mono 16-bit, until Finish.
+// Records the null sink's monitor, 44.1 kHz mono 16-bit, until Finish. Any server that speaks
+// the PulseAudio protocol will do: PulseServer, or PipeWireServer through pipewire-pulse.
 class MonitorRecording {
   public:
-    explicit MonitorRecording(const PulseServer& server);
+    template <typename Server>
+    explicit MonitorRecording(const Server& server)
+        : MonitorRecording(server.Address(), server.Folder()) {}
+    MonitorRecording(const std::string& address, const std::filesystem::path& folder);
     ~MonitorRecording();
     MonitorRecording(const MonitorRecording&) = delete;
     MonitorRecording& operator=(const MonitorRecording&) = delete;
@@ -55,5 +62,17 @@ class MonitorRecording {
 
 // Runs a program with its arguments and waits for it; returns its exit status.
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& output = {});
+
+// Starts a program without waiting for it, with `extra_env` before this process's environment;
+// its standard output goes to `output` (or nowhere). Returns its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& output,
+            const std::vector<std::string>& extra_env = {});
+
+// Ends a program that Spawn started, by its process id, and waits for it.
+void End(pid_t pid);
+
+// The streams playing into the server at `address`, or -1 when it does not answer; `folder`
+// takes the listing.
+int SinkInputCount(const std::string& address, const std::filesystem::path& folder);
 
 }  // namespace brindal::testing
