@@ -38,6 +38,10 @@ const QColor kYellow(255, 255, 0);
 
 constexpr int kPlayPollMilliseconds = 100;
 
+// What makes a disabled button available again.
+const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
+const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
+
 const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
 
 void SetBackColour(QWidget& widget, const QColor& colour) {
@@ -147,6 +151,8 @@ void Quorvel::CreateControls() {
     canvasColours.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
     Partner_->setPalette(canvasColours);
     Partner_->hide();
+
+    ShowHints();
 
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("playTimer"));
@@ -279,9 +285,11 @@ void Quorvel::Form_Unload() {
 
 void Quorvel::SetFileGetEnabled(bool on) {
     FileGet_->setEnabled(on);
+    ShowHints();
 }
 void Quorvel::SetFileScanEnabled(bool on) {
     FileScan_->setEnabled(on);
+    ShowHints();
 }
 void Quorvel::SetStopItEnabled(bool on) {
     StopIt_->setEnabled(on);
@@ -297,7 +305,21 @@ void Quorvel::SetPlayTimerEnabled(bool on) {
 }
 
 void Quorvel::ShowPlaybackProblem(std::string_view reason) {
-    FileGet_->setToolTip(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+    PlaybackProblem_ = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    if (reason.empty()) {
+        PlayedOnce_ = true;
+    }
+    ShowHints();
+}
+
+void Quorvel::ShowHints() {
+    FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
+    // Why a start failed says more than how to play again, so it stays until a start works.
+    if (!PlaybackProblem_.isEmpty()) {
+        FileGet_->setToolTip(PlaybackProblem_);
+    } else {
+        FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
+    }
 }
 
 }  // namespace brindal::window
