@@ -15,6 +15,7 @@
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "window/paths.h"
+#include "window/result_list_view.h"
 
 namespace brindal::window {
 
@@ -127,12 +128,10 @@ void Quorvel::CreateControls() {
     Pico_->setToolTip(QStringLiteral("Program Icon"));
     Pico_->setAccessibleName(QStringLiteral("Program Icon"));
 
-    Lista_ = new QListView(this);
+    Lista_ = new ResultListView(this);
     Lista_->setObjectName(QStringLiteral("Lista"));
     Lista_->setAccessibleName(QStringLiteral("Scan results"));
     Lista_->setGeometry(FromTwips(120, 720, 5415, 3765));
-    Lista_->setUniformItemSizes(true);
-    Lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lista_->setFont(ListFont());
     QPalette listColours = Lista_->palette();
     listColours.setColor(QPalette::Base, Qt::black);
