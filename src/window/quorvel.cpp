@@ -14,8 +14,10 @@
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "window/face_button.h"
 #include "window/paths.h"
 #include "window/result_list_view.h"
+#include "window/scroll_bar_style.h"
 
 namespace brindal::window {
 
@@ -53,7 +55,7 @@ void SetBackColour(QWidget& widget, const QColor& colour) {
 
 QPushButton* MakeButton(QWidget* window, const char* name, const QString& caption,
                         const QRect& place) {
-    auto* button = new QPushButton(caption, window);
+    auto* button = new FaceButton(caption, window);
     button->setObjectName(QString::fromLatin1(name));
     // Named explicitly: the painted face later replaces the caption, not the name.
     button->setAccessibleName(caption);
@@ -138,6 +140,7 @@ void Quorvel::CreateControls() {
     listColours.setColor(QPalette::Text, kYellow);
     Lista_->setPalette(listColours);
     Lista_->setModel(&ListaModel_);
+    UseReadableScrollBars(*Lista_);
 
     // The canvas the button faces are painted on; it is never shown, and it lies partly outside
     // the window anyway.
@@ -176,6 +179,7 @@ void Quorvel::CreateControls() {
 
 void Quorvel::Form_Load() {
     DialButton();
+    ResetIt_->setFocus();
     CentreOnScreen();
     show();
 }
