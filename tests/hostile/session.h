@@ -62,7 +62,12 @@ class Session {
         return marks;
     }
     bool TimerOn() { return window_.findChild<QTimer*>(QStringLiteral("playTimer"))->isActive(); }
-    QString PlayTooltip() { return Button("FileGet")->toolTip(); }
+    // Why the last start failed, as "Midi file"'s tooltip says; empty after a start that worked,
+    // when the tooltip says how to play again instead.
+    QString PlayTooltip() {
+        const QString tooltip = Button("FileGet")->toolTip();
+        return tooltip == "Use Get file to choose a file to play again" ? QString() : tooltip;
+    }
     QStringList ListItems() {
         QStringList items;
         const QAbstractItemModel* model =
