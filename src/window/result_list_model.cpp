@@ -19,7 +19,10 @@ QString WrappedTooltip(const QString& text) {
     qsizetype start = 0;
     while (text.size() - start > kTooltipLineLength) {
         const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), start + kTooltipLineLength - 1);
-        const qsizetype end = blank >= start ? blank + 1 : start + kTooltipLineLength;
+        qsizetype end = blank > start ? blank + 1 : start + kTooltipLineLength;
+        if (text.at(end).isLowSurrogate()) {
+            --end;  // a character outside the BMP stays whole
+        }
         lines << text.mid(start, end - start).toHtmlEscaped();
         start = end;
     }

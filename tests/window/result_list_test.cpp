@@ -149,6 +149,22 @@ TEST_F(ResultListTest, TooltipHoldsTheWholeRowWrappedAndLiteral) {
     EXPECT_EQ(lines.join(QString()), whole);
     EXPECT_TRUE(lines[0].endsWith(' '));  // broken after a blank where there is one
 
+    // Characters outside the BMP are two UTF-16 units: a break between them would show boxes.
+    std::string emoji = "x";
+    for (int i = 0; i < 60; ++i) {
+        emoji += "\xF0\x9F\x8E\xB9";
+    }
+    Scan({"Song", emoji});
+    QTextDocument emojiTip;
+    emojiTip.setHtml(List()->model()->index(3, 0).data(Qt::ToolTipRole).toString());
+    const QStringList emojiLines = emojiTip.toPlainText().split('\n');
+    EXPECT_GT(emojiLines.size(), 1);
+    for (const QString& line : emojiLines) {
+        EXPECT_TRUE(line.isValidUtf16()) << line.size();
+    }
+    EXPECT_EQ(emojiLines.join(QString()), Row(3));
+    Scan({"Song", kLongText, "short"});
+
     QTextDocument shortTip;
     shortTip.setHtml(List()->model()->index(4, 0).data(Qt::ToolTipRole).toString());
     EXPECT_EQ(shortTip.toPlainText(), "Other info: short  ");
