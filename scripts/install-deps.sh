@@ -11,6 +11,8 @@ packages=(
     dpkg-dev
     # run: a General MIDI soundfont for the synthesizer
     timgm6mb-soundfont
+    # run: DejaVu Sans draws every mark the result list shows for controls and line breaks
+    fonts-dejavu-core
     # tests and benchmarks
     libgtest-dev libgmock-dev
     xvfb xdotool libx11-dev pulseaudio pulseaudio-utils

@@ -1,7 +1,9 @@
 // Times how long 1,000,000 lines take to appear in the result list beside a bare QListView with
 // uniform item sizes over a QStringListModel holding the same lines. "Appear" is from handing
-// the lines to the model until the view has laid them out and painted. Runs offscreen unless a
-// platform is named on the command line (-platform xcb).
+// the lines to the model until the view has laid them out and painted. The result list then
+// measures its rows for the sideways range between events; the time until it has measured
+// them all is printed too. Runs offscreen unless a platform is named on the command line
+// (-platform xcb).
 //
 // usage: result_list_bench [-platform NAME] [ROUNDS]
 #include <QApplication>
@@ -19,6 +21,7 @@
 
 #include "listing/line_table.h"
 #include "window/result_list_model.h"
+#include "window/result_list_view.h"
 
 namespace listing = brindal::listing;
 
@@ -86,12 +89,23 @@ double BareStringList(const QStringList& lines) {
     return TimeToPaint(view, [&] { model.setStringList(lines); });
 }
 
-double ResultList(const listing::LineTable& table) {
-    QListView view;
+struct ResultListTimes {
+    double appear;
+    double measured;
+};
+
+ResultListTimes ResultList(const listing::LineTable& table) {
+    brindal::window::ResultListView view;
     brindal::window::ResultListModel model(table);
     view.setModel(&model);
     Show(view);
-    return TimeToPaint(view, [&] { model.ShowAcceptedLines(); });
+    QElapsedTimer sinceHanded;
+    sinceHanded.start();
+    const double appear = TimeToPaint(view, [&] { model.ShowAcceptedLines(); });
+    while (!view.AllRowsMeasured()) {
+        QApplication::processEvents();
+    }
+    return {appear, static_cast<double>(sinceHanded.nsecsElapsed()) / 1e6};
 }
 
 double Median(std::vector<double> values) {
@@ -125,9 +139,12 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> bare;
     std::vector<double> ours;
+    std::vector<double> measured;
     for (int round = 0; round < rounds; ++round) {
         bare.push_back(BareStringList(strings));
-        ours.push_back(ResultList(table));
+        const ResultListTimes times = ResultList(table);
+        ours.push_back(times.appear);
+        measured.push_back(times.measured);
     }
     const double bareMs = Median(bare);
     const double oursMs = Median(ours);
@@ -136,5 +153,7 @@ int main(int argc, char* argv[]) {
     std::printf("  bare QListView over QStringListModel: %8.2f ms\n", bareMs);
     std::printf("  result list over the line table:      %8.2f ms\n", oursMs);
     std::printf("  ratio: %.2f (the aim is at most 1.2)\n", oursMs / bareMs);
+    std::printf("  result list, every row measured for the sideways range: %8.2f ms\n",
+                Median(measured));
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace brindal::listing {
 
@@ -27,16 +28,25 @@ char32_t Windows1252(unsigned char byte) {
     return mapped != 0 ? mapped : kReplacement;
 }
 
-// A character that shows as a mark of its own and keeps the text on one row.
+constexpr char32_t kLineBreakMark = 0x21B5;  // downwards arrow with corner leftwards
+constexpr char32_t kTabMark = 0x2192;        // rightwards arrow
+constexpr char32_t kControlMark = 0x25E6;    // white bullet
+
+bool IsLineBreak(char32_t c) {
+    return c == '\n' || c == '\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// A character that shows as a mark of its own and keeps the text on one row. The marks are
+// drawn by DejaVu Sans, the font a stock desktop falls back to for the list.
 char32_t Visible(char32_t c) {
-    if (c < 0x20) {
-        return 0x2400 + c;
+    if (IsLineBreak(c)) {
+        return kLineBreakMark;
     }
-    if (c == 0x7F) {
-        return 0x2421;
+    if (c == '\t') {
+        return kTabMark;
     }
-    if ((c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029) {
-        return kReplacement;
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        return kControlMark;
     }
     return c;
 }
@@ -119,18 +129,26 @@ bool IsPlainAscii(std::string_view text) {
 }  // namespace
 
 std::string DisplayText(std::string_view line) {
-    std::string shown;
-    shown.reserve(line.size());
+    std::u32string characters;
     if (!IsPlainAscii(line)) {
-        if (const auto decoded = DecodeUtf8(line)) {
-            for (const char32_t c : *decoded) {
-                AppendUtf8(shown, Visible(c));
-            }
-            return shown;
+        if (auto decoded = DecodeUtf8(line)) {
+            characters = std::move(*decoded);
         }
     }
-    for (const char byte : line) {
-        AppendUtf8(shown, Visible(Windows1252(static_cast<unsigned char>(byte))));
+    if (characters.empty()) {
+        characters.reserve(line.size());
+        for (const char byte : line) {
+            characters += Windows1252(static_cast<unsigned char>(byte));
+        }
+    }
+    std::string shown;
+    shown.reserve(line.size());
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        // A carriage return and line feed end one line of text: they show as one mark.
+        if (characters[i] == '\r' && i + 1 < characters.size() && characters[i + 1] == '\n') {
+            ++i;
+        }
+        AppendUtf8(shown, Visible(characters[i]));
     }
     return shown;
 }

@@ -13,10 +13,11 @@ namespace brindal::listing {
 // MIDI files were written under; the five bytes that code page leaves undefined (0x81, 0x8D,
 // 0x8F, 0x90, 0x9D) show as U+FFFD, the replacement character.
 //
-// Every character that would not show, or would break the row, is replaced by a visible symbol
-// so that a line is always one row: C0 controls by their control pictures (U+2400 + code), DEL
-// by U+2421, and C1 controls and the line and paragraph separators U+2028/U+2029 (reachable
-// only through UTF-8) by U+FFFD.
+// Every character that would not show, or would break the row, is replaced by a visible mark so
+// that a line is always one row, and every mark is one that DejaVu Sans draws: line breaks (line
+// feed, carriage return, a carriage return and line feed together, and through UTF-8 also NEL
+// and the line and paragraph separators) by U+21B5 (↵), a tab by U+2192 (→), and every
+// other C0 or C1 control and DEL by U+25E6 (◦).
 std::string DisplayText(std::string_view line);
 
 }  // namespace brindal::listing

@@ -14,7 +14,10 @@
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "window/face_button.h"
 #include "window/paths.h"
+#include "window/result_list_view.h"
+#include "window/scroll_bar_style.h"
 
 namespace brindal::window {
 
@@ -38,6 +41,10 @@ const QColor kYellow(255, 255, 0);
 
 constexpr int kPlayPollMilliseconds = 100;
 
+// What makes a disabled button available again.
+const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
+const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
+
 const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
 
 void SetBackColour(QWidget& widget, const QColor& colour) {
@@ -48,7 +55,7 @@ void SetBackColour(QWidget& widget, const QColor& colour) {
 
 QPushButton* MakeButton(QWidget* window, const char* name, const QString& caption,
                         const QRect& place) {
-    auto* button = new QPushButton(caption, window);
+    auto* button = new FaceButton(caption, window);
     button->setObjectName(QString::fromLatin1(name));
     // Named explicitly: the painted face later replaces the caption, not the name.
     button->setAccessibleName(caption);
@@ -123,18 +130,17 @@ void Quorvel::CreateControls() {
     Pico_->setToolTip(QStringLiteral("Program Icon"));
     Pico_->setAccessibleName(QStringLiteral("Program Icon"));
 
-    Lista_ = new QListView(this);
+    Lista_ = new ResultListView(this);
     Lista_->setObjectName(QStringLiteral("Lista"));
     Lista_->setAccessibleName(QStringLiteral("Scan results"));
     Lista_->setGeometry(FromTwips(120, 720, 5415, 3765));
-    Lista_->setUniformItemSizes(true);
-    Lista_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Lista_->setFont(ListFont());
     QPalette listColours = Lista_->palette();
     listColours.setColor(QPalette::Base, Qt::black);
     listColours.setColor(QPalette::Text, kYellow);
     Lista_->setPalette(listColours);
     Lista_->setModel(&ListaModel_);
+    UseReadableScrollBars(*Lista_);
 
     // The canvas the button faces are painted on; it is never shown, and it lies partly outside
     // the window anyway.
@@ -147,6 +153,8 @@ void Quorvel::CreateControls() {
     canvasColours.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
     Partner_->setPalette(canvasColours);
     Partner_->hide();
+
+    ShowHints();
 
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("playTimer"));
@@ -171,6 +179,7 @@ void Quorvel::CreateControls() {
 
 void Quorvel::Form_Load() {
     DialButton();
+    ResetIt_->setFocus();
     CentreOnScreen();
     show();
 }
@@ -279,9 +288,11 @@ void Quorvel::Form_Unload() {
 
 void Quorvel::SetFileGetEnabled(bool on) {
     FileGet_->setEnabled(on);
+    ShowHints();
 }
 void Quorvel::SetFileScanEnabled(bool on) {
     FileScan_->setEnabled(on);
+    ShowHints();
 }
 void Quorvel::SetStopItEnabled(bool on) {
     StopIt_->setEnabled(on);
@@ -297,7 +308,21 @@ void Quorvel::SetPlayTimerEnabled(bool on) {
 }
 
 void Quorvel::ShowPlaybackProblem(std::string_view reason) {
-    FileGet_->setToolTip(QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())));
+    PlaybackProblem_ = QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+    if (reason.empty()) {
+        PlayedOnce_ = true;
+    }
+    ShowHints();
+}
+
+void Quorvel::ShowHints() {
+    FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
+    // Why a start failed says more than how to play again, so it stays until a start works.
+    if (!PlaybackProblem_.isEmpty()) {
+        FileGet_->setToolTip(PlaybackProblem_);
+    } else {
+        FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
+    }
 }
 
 }  // namespace brindal::window

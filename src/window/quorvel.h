@@ -64,6 +64,8 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void SetStopItEnabled(bool on) override;
     void SetPlayTimerEnabled(bool on) override;
     void ShowPlaybackProblem(std::string_view reason) override;
+    // The tooltips of "Midi file" and "Scan File": what makes a disabled one available again.
+    void ShowHints();
 
     FileDialog& Dial_;
     MessageBox& Messages_;
@@ -80,6 +82,8 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     QString CurrentFile_;
     bool Scanned_ = false;
+    QString PlaybackProblem_;  // why the last start failed; empty after one that worked
+    bool PlayedOnce_ = false;
     scanner::ScanState ScanState_;
     listing::LineTable LineTable_;
     // Declared after the table it shows, so that it goes first.

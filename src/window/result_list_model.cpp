@@ -1,11 +1,37 @@
 #include "window/result_list_model.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <climits>
 
 #include "listing/display_text.h"
 
 namespace brindal::window {
+
+namespace {
+
+constexpr qsizetype kTooltipLineLength = 80;
+
+// The row's text broken into lines of at most kTooltipLineLength characters, after a blank where
+// there is one, as rich text that shows every character and blank literally.
+QString WrappedTooltip(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    while (text.size() - start > kTooltipLineLength) {
+        const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), start + kTooltipLineLength - 1);
+        qsizetype end = blank > start ? blank + 1 : start + kTooltipLineLength;
+        if (text.at(end).isLowSurrogate()) {
+            --end;  // a character outside the BMP stays whole
+        }
+        lines << text.mid(start, end - start).toHtmlEscaped();
+        start = end;
+    }
+    lines << text.mid(start).toHtmlEscaped();
+    return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
+}
+
+}  // namespace
 
 ResultListModel::ResultListModel(const listing::LineTable& lines, QObject* parent)
     : QAbstractListModel(parent), lines_(lines) {}
@@ -16,11 +42,12 @@ int ResultListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     const auto lines = lines_.Lines();
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_ ||
-        static_cast<std::size_t>(index.row()) >= lines.size()) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= shown_ || static_cast<std::size_t>(index.row()) >= lines.size()) {
         return {};
     }
-    return QString::fromStdString(listing::DisplayText(lines[index.row()]));
+    const QString shown = QString::fromStdString(listing::DisplayText(lines[index.row()]));
+    return role == Qt::DisplayRole ? shown : WrappedTooltip(shown);
 }
 
 void ResultListModel::Clear() {

@@ -34,19 +34,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"cp1252 undefined bytes", std::string("\x81\x8D\x8F\x90\x9D"),
                            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
                       Case{"nbsp and y-diaeresis", "\xA0\xFF", "\xC2\xA0\xC3\xBF"},
-                      Case{"control pictures", std::string("a\0b\tc\r\nd\x1F", 9),
-                           "a\xE2\x90\x80"
-                           "b\xE2\x90\x89"
-                           "c\xE2\x90\x8D\xE2\x90\x8A"
-                           "d\xE2\x90\x9F"},
-                      Case{"delete", "x\x7F", "x\xE2\x90\xA1"},
-                      Case{"controls inside utf8", "\xC3\xA9\n", "\xC3\xA9\xE2\x90\x8A"},
-                      Case{"c1 control from utf8", "\xC3\xA9\xC2\x85", "\xC3\xA9\xEF\xBF\xBD"},
-                      Case{"line separator from utf8",
+                      Case{"controls as marks",
+                           std::string("a\0b\tc\x1F"
+                                       "d\x7F",
+                                       8),
+                           "a\xE2\x97\xA6"
+                           "b\xE2\x86\x92"
+                           "c\xE2\x97\xA6"
+                           "d\xE2\x97\xA6"},
+                      Case{"line breaks, crlf as one", "1\n2\r3\r\n4\n\r5",
+                           "1\xE2\x86\xB5"
+                           "2\xE2\x86\xB5"
+                           "3\xE2\x86\xB5"
+                           "4\xE2\x86\xB5\xE2\x86\xB5"
+                           "5"},
+                      Case{"controls inside utf8", "\xC3\xA9\r\n\t",
+                           "\xC3\xA9\xE2\x86\xB5\xE2\x86\x92"},
+                      Case{"c1 control from utf8", "\xC3\xA9\xC2\x9B", "\xC3\xA9\xE2\x97\xA6"},
+                      Case{"line breaks from utf8",
                            "a\xE2\x80\xA8"
-                           "b",
-                           "a\xEF\xBF\xBD"
-                           "b"},
+                           "b\xE2\x80\xA9\xC2\x85",
+                           "a\xE2\x86\xB5"
+                           "b\xE2\x86\xB5\xE2\x86\xB5"},
                       Case{"overlong form is not utf8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
                       Case{"surrogate is not utf8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
                       Case{"cut sequence is not utf8", "ok\xC3", "ok\xC3\x83"},

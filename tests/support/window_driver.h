@@ -69,7 +69,12 @@ class WindowDriver {
         }
         return texts;
     }
-    QString PlayTooltip() { return Button("FileGet")->toolTip(); }
+    // Why the last start failed, as "Midi file"'s tooltip says; empty after a start that worked,
+    // when the tooltip says how to play again instead.
+    QString PlayTooltip() {
+        const QString tooltip = Button("FileGet")->toolTip();
+        return tooltip == "Use Get file to choose a file to play again" ? QString() : tooltip;
+    }
 
     // The switchable controls as "get scan stop timer": "Midi file", "Scan File", "Stop Play"
     // and the playback poll, each on (+) or off (-).

@@ -193,7 +193,7 @@ TEST_F(QuorvelTest, PlaybackStartedEnablesScanAndStop) {
     EXPECT_EQ(States(), "-+++");
     EXPECT_EQ(Calls(),
               (std::vector<std::string>{"create 1", "render 1 " + ToPath(song).string(), "run 1"}));
-    EXPECT_EQ(Button("FileGet")->toolTip(), "");
+    EXPECT_EQ(Button("FileGet")->toolTip(), "Use Get file to choose a file to play again");
 }
 
 TEST_F(QuorvelTest, GetFileDuringPlaybackKeepsScanAndMusicAndStepsInOrder) {
@@ -233,7 +233,7 @@ TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
     EXPECT_EQ(Button("FileGet")->toolTip(), "Not a playable MIDI file");
     GetFile(MidiFile());
     Click("FileGet");
-    EXPECT_EQ(Button("FileGet")->toolTip(), "");
+    EXPECT_EQ(Button("FileGet")->toolTip(), "Use Get file to choose a file to play again");
 }
 
 TEST_F(QuorvelTest, FailedStartWhilePollingLeavesTimerThenPollEndsWithoutTheGraph) {

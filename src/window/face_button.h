@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace brindal::window {
+
+// A command button that may show a painted face instead of its caption.
+//
+// While it shows a face and has the focus, a frame in the window's yellow surrounds the
+// picture, in the margin between the picture and the button's edge, so that the focus reads
+// plainly on the dark blue without touching a pixel of the face. Return and Enter press the
+// focused button as Space does.
+class FaceButton : public QPushButton {
+  public:
+    FaceButton(const QString& caption, QWidget* parent);
+
+    // Where the face's picture lies on the button.
+    QRect PictureRect() const;
+    // The focus frame's outer edge.
+    QRect FocusFrameRect() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    bool ShowsFace() const;
+};
+
+}  // namespace brindal::window

@@ -1,0 +1,175 @@
+#include "window/result_list_view.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace brindal::window {
+
+namespace {
+
+// Long enough to measure thousands of rows, short enough that clicks and repaints go on.
+constexpr qint64 kSliceNanoseconds = 4'000'000;
+
+}  // namespace
+
+// Gives every row the height of an ordinary row and the width of the widest row measured so
+// far; the list takes the size of one row for all, so it never asks for each.
+class WidestRowDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        hint.setWidth(std::max(hint.width(), widestText_ + TextMargins(option)));
+        return hint;
+    }
+
+    int WidestText() const { return widestText_; }
+    void Forget() { widestText_ = 0; }
+    void Widen(int textWidth) { widestText_ = std::max(widestText_, textWidth); }
+
+  private:
+    // The blank the style leaves either side of an item's text.
+    static int TextMargins(const QStyleOptionViewItem& option) {
+        const QStyle* style = option.widget != nullptr ? option.widget->style() : nullptr;
+        const int margin = style != nullptr ? style->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                 nullptr, option.widget)
+                                            : 0;
+        return 2 * (margin + 1);
+    }
+
+    int widestText_ = 0;
+};
+
+ResultListView::ResultListView(QWidget* parent)
+    : QListView(parent),
+      delegate_(new WidestRowDelegate(this)),
+      copy_(new QAction(QStringLiteral("Copy"), this)),
+      selectAll_(new QAction(QStringLiteral("Select All"), this)) {
+    setUniformItemSizes(true);
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    copy_->setShortcut(QKeySequence::Copy);
+    selectAll_->setShortcut(QKeySequence::SelectAll);
+    for (QAction* action : {copy_, selectAll_}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        addAction(action);
+    }
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy_, &QAction::triggered, this, &ResultListView::CopySelection);
+    connect(selectAll_, &QAction::triggered, this, &QAbstractItemView::selectAll);
+    UpdateActions();
+
+    measuring_.setInterval(0);
+    connect(&measuring_, &QTimer::timeout, this, &ResultListView::MeasureSomeRows);
+}
+
+void ResultListView::setModel(QAbstractItemModel* model) {
+    QListView::setModel(model);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ResultListView::RowsAdded);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ResultListView::MeasureAgain);
+    connect(model, &QAbstractItemModel::modelReset, this, &ResultListView::MeasureAgain);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ResultListView::UpdateActions);
+    MeasureAgain();
+}
+
+int ResultListView::RowCount() const {
+    return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+}
+
+QString ResultListView::SelectedText() const {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QModelIndex& row : rows) {
+        lines << row.data(Qt::DisplayRole).toString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ResultListView::CopySelection() const {
+    if (selectionModel()->hasSelection()) {
+        QGuiApplication::clipboard()->setText(SelectedText());
+    }
+}
+
+void ResultListView::keyPressEvent(QKeyEvent* event) {
+    // The view on its own would copy the current row only, selected or not.
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ResultListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    // Measuring waits until the new rows are on screen, so that they appear at once.
+    if (measureAfterPaint_) {
+        measureAfterPaint_ = false;
+        measuring_.start();
+    }
+}
+
+void ResultListView::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        MeasureAgain();
+    }
+}
+
+void ResultListView::RowsAdded() {
+    UpdateActions();
+    measureAfterPaint_ = true;
+    viewport()->update();
+}
+
+void ResultListView::MeasureAgain() {
+    UpdateActions();
+    measured_ = 0;
+    delegate_->Forget();
+    scheduleDelayedItemsLayout();
+    measureAfterPaint_ = true;
+    viewport()->update();
+}
+
+void ResultListView::MeasureSomeRows() {
+    const int rows = RowCount();
+    const QFontMetrics metrics = fontMetrics();
+    const int before = delegate_->WidestText();
+    QElapsedTimer slice;
+    slice.start();
+    while (measured_ < rows && slice.nsecsElapsed() < kSliceNanoseconds) {
+        const int end = std::min(rows, measured_ + 256);
+        for (; measured_ < end; ++measured_) {
+            const QString text =
+                model()->index(measured_, modelColumn(), rootIndex()).data().toString();
+            delegate_->Widen(metrics.horizontalAdvance(text));
+        }
+    }
+    if (delegate_->WidestText() != before) {
+        scheduleDelayedItemsLayout();
+    }
+    if (measured_ >= rows) {
+        measuring_.stop();
+    }
+}
+
+void ResultListView::UpdateActions() {
+    copy_->setEnabled(selectionModel() != nullptr && selectionModel()->hasSelection());
+    selectAll_->setEnabled(RowCount() > 0);
+}
+
+}  // namespace brindal::window

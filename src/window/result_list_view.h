@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTimer>
+
+class QAction;
+
+namespace brindal::window {
+
+class WidestRowDelegate;
+
+// The result list as the user works with it: rows of one height that scroll sideways as far as
+// the widest row reaches, several rows selectable (Shift and Ctrl with the mouse, Ctrl+A), and
+// Ctrl+C or the context menu's Copy putting the selected rows on the clipboard as they show.
+//
+// The widest row is measured in short slices between events once new rows have been painted, so
+// that even a million rows appear at once and the sideways range follows a moment later.
+class ResultListView : public QListView {
+  public:
+    explicit ResultListView(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model) override;
+
+    // The text of the selected rows in list order, one row to a line.
+    QString SelectedText() const;
+    void CopySelection() const;
+
+    // Whether every row has been measured for the sideways range.
+    bool AllRowsMeasured() const { return measured_ >= RowCount(); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    int RowCount() const;
+    void RowsAdded();
+    void MeasureAgain();
+    void MeasureSomeRows();
+    void UpdateActions();
+
+    WidestRowDelegate* delegate_;
+    QAction* copy_;
+    QAction* selectAll_;
+    QTimer measuring_;
+    bool measureAfterPaint_ = false;
+    int measured_ = 0;  // rows, from the top, whose width is known
+};
+
+}  // namespace brindal::window

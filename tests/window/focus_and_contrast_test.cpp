@@ -1,0 +1,243 @@
+// What the user sees of focus and scroll bars, grabbed from the real window on an X server:
+// "Get file" focused at start, a plainly visible focus frame that leaves the faces' pixels
+// alone, Return and Enter pressing the focused button, and scroll bars with WCAG 2.1 non-text
+// contrast (3:1) on the black list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "artwork/faces.h"
+#include "tests/support/expected_colours.h"
+#include "tests/support/window_doubles.h"
+#include "window/quorvel.h"
+
+namespace brindal::window {
+namespace {
+
+double Luminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+           0.0722 * linear(colour.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+const QColor kFaceBackground(0, 0, 128);
+
+class FocusAndContrastTest : public ::testing::Test {
+  protected:
+    FocusAndContrastTest() {
+        window.Form_Load();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QPushButton* Button(const char* name) {
+        return window.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
+
+    QString WriteSong(int texts) {
+        std::string bytes("MThd\0\0\0\6\0\1\0\2\0\x60", 14);
+        for (int i = 0; i < texts; ++i) {
+            const std::string text = "Text number " + std::to_string(i) +
+                                     (i == 5 ? std::string(120, 'w') : std::string());
+            bytes += std::string("\xFF\x01") + static_cast<char>(text.size()) + text;
+        }
+        const QString path = dir.filePath(QStringLiteral("song.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    // Where the face's picture lies in a grab of `button`: found by its pixels.
+    static std::optional<QPoint> FindFace(const QImage& shown, const artwork::FaceRows& rows) {
+        for (int top = 0; top + artwork::kFaceHeight <= shown.height(); ++top) {
+            for (int left = 0; left + artwork::kFaceWidth <= shown.width(); ++left) {
+                if (ShowsFaceAt(shown, rows, {left, top})) {
+                    return QPoint(left, top);
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    static bool ShowsFaceAt(const QImage& shown, const artwork::FaceRows& rows, QPoint at) {
+        for (int y = 0; y < artwork::kFaceHeight; ++y) {
+            for (int x = 0; x < artwork::kFaceWidth; ++x) {
+                const artwork::Rgb want = brindal::testing::ExpectedColour(rows[y][x]);
+                if (shown.pixelColor(at.x() + x, at.y() + y) !=
+                    QColor(want.red, want.green, want.blue)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // Whether every point of the picture's outline has, within `reach` pixels straight out
+    // from it, a pixel that stands out from the face's dark blue by at least 3:1.
+    static bool FramedAllAround(const QImage& shown, const QRect& picture, int reach) {
+        const auto standsOut = [&](QPoint from, QPoint step) {
+            for (int d = 1; d <= reach; ++d) {
+                const QPoint p = from + step * d;
+                if (shown.rect().contains(p) &&
+                    Contrast(shown.pixelColor(p), kFaceBackground) >= 3.0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int x = picture.left(); x <= picture.right(); ++x) {
+            if (!standsOut({x, picture.top()}, {0, -1}) ||
+                !standsOut({x, picture.bottom()}, {0, 1})) {
+                return false;
+            }
+        }
+        for (int y = picture.top(); y <= picture.bottom(); ++y) {
+            if (!standsOut({picture.left(), y}, {-1, 0}) ||
+                !standsOut({picture.right(), y}, {1, 0})) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    testing::FakeMediaService media;
+    testing::FakeFileDialog dial;
+    testing::FakeMessageBox messages;
+    QTemporaryDir dir;
+    Quorvel window{media, dial, messages};
+};
+
+TEST_F(FocusAndContrastTest, GetFileHasAPlainlyVisibleFocusFrameFromTheStart) {
+    EXPECT_EQ(QApplication::focusWidget(), Button("ResetIt"));
+    const QImage focused = Button("ResetIt")->grab().toImage();
+    const auto at = FindFace(focused, artwork::kResetItFace);
+    ASSERT_TRUE(at.has_value()) << "the face's pixels changed";
+    const QRect picture(*at, QSize(artwork::kFaceWidth, artwork::kFaceHeight));
+    EXPECT_TRUE(FramedAllAround(focused, picture, 5));
+
+    // Without the focus the margin is the face's own dark blue, the face the same.
+    Button("ExitUs")->setFocus();
+    const QImage unfocused = Button("ResetIt")->grab().toImage();
+    EXPECT_TRUE(ShowsFaceAt(unfocused, artwork::kResetItFace, *at));
+    EXPECT_FALSE(FramedAllAround(unfocused, picture, 3));
+}
+
+TEST_F(FocusAndContrastTest, TheFrameFollowsTheFocusOverEveryPaintedFace) {
+    dial.answers.push_back(WriteSong(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "Get file"
+    const std::pair<const char*, const artwork::FaceRows*> faces[] = {
+        {"FileGet", &artwork::kFileGetFace}, {"ExitUs", &artwork::kExitUsFace}};
+    for (const auto& [name, rows] : faces) {
+        SCOPED_TRACE(name);
+        Button(name)->setFocus();
+        const QImage shown = Button(name)->grab().toImage();
+        const auto at = FindFace(shown, *rows);
+        ASSERT_TRUE(at.has_value());
+        EXPECT_TRUE(FramedAllAround(shown, QRect(*at, QSize(50, 20)), 5));
+    }
+}
+
+TEST_F(FocusAndContrastTest, ReturnAndEnterPressTheFocusedButton) {
+    const QString song = WriteSong(1);
+    dial.answers.push_back(song);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dial.filtersShown.size(), 1u);  // "Get file" had the focus
+    ASSERT_TRUE(Button("FileGet")->isEnabled());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Button("FileGet"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(media.log.calls.size(), 3u);  // create, render, run
+    EXPECT_TRUE(Button("StopIt")->isEnabled());
+}
+
+TEST_F(FocusAndContrastTest, ScrollBarsReadOnTheBlackList) {
+    dial.answers.push_back(WriteSong(40));
+    QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
+    QTest::mouseClick(Button("FileGet"), Qt::LeftButton);
+    QTest::mouseClick(Button("FileScan"), Qt::LeftButton);
+    QScrollBar* vertical = List()->verticalScrollBar();
+    QScrollBar* horizontal = List()->horizontalScrollBar();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return vertical->isVisible() && horizontal->isVisible(); }, 3000));
+    vertical->setValue(vertical->maximum() / 2);
+    horizontal->setValue(horizontal->maximum() / 2);
+
+    for (QScrollBar* bar : {vertical, horizontal}) {
+        SCOPED_TRACE(bar == vertical ? "vertical" : "horizontal");
+        const QImage shown = bar->grab().toImage();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.upsideDown = bar->invertedAppearance();
+        const auto part = [&](QStyle::SubControl sub) {
+            return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, sub, bar);
+        };
+        const QRect thumb = part(QStyle::SC_ScrollBarSlider);
+        const QRect before = part(QStyle::SC_ScrollBarSubPage);
+        ASSERT_FALSE(thumb.isEmpty());
+        ASSERT_FALSE(before.isEmpty());
+        const QColor thumbColour = shown.pixelColor(thumb.center());
+        const QColor trackColour = shown.pixelColor(before.center());
+        EXPECT_GE(Contrast(thumbColour, trackColour), 3.0)
+            << qPrintable(thumbColour.name()) << " on " << qPrintable(trackColour.name());
+
+        for (const auto sub : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect button = part(sub);
+            ASSERT_FALSE(button.isEmpty());
+            // The button's own colour is the one most of it shows; its arrow, in the middle
+            // half, is the colour that stands out most from that.
+            std::map<QRgb, int> counts;
+            for (int y = button.top(); y <= button.bottom(); ++y) {
+                for (int x = button.left(); x <= button.right(); ++x) {
+                    ++counts[shown.pixel(x, y)];
+                }
+            }
+            const QColor ground(
+                std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                    return a.second < b.second;
+                })->first);
+            const QRect middle = button.adjusted(button.width() / 4, button.height() / 4,
+                                                 -button.width() / 4, -button.height() / 4);
+            double best = 1.0;
+            for (int y = middle.top(); y <= middle.bottom(); ++y) {
+                for (int x = middle.left(); x <= middle.right(); ++x) {
+                    best = std::max(best, Contrast(shown.pixelColor(x, y), ground));
+                }
+            }
+            EXPECT_GE(best, 3.0) << "arrow on " << qPrintable(ground.name());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brindal::window
