@@ -9,13 +9,15 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev
     # packaging: dpkg-shlibdeps works out the package's library dependencies
     dpkg-dev
-    # run: a General MIDI soundfont for the synthesizer
-    timgm6mb-soundfont
+    # run: a General MIDI soundfont for the synthesizer, Qt's Wayland plugin, the list's font
+    timgm6mb-soundfont qt6-wayland fonts-dejavu-core
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb x11-utils xdotool libx11-dev pulseaudio pulseaudio-utils sox
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
+    # the Wayland test: a compositor, a session bus and the accessibility bus with its client
+    weston dbus-daemon libglib2.0-bin at-spi2-core python3-pyatspi
 )
 
 missing=()
