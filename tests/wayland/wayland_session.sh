@@ -101,12 +101,13 @@ pids+=($!)
 wait_until "PulseAudio did not start" test -S "$work/pulse/native"
 
 # A Wayland session's environment: no DISPLAY, so no X server could be reached even by mistake.
-# WAYLAND_DEBUG logs the requests brindal sends the compositor.
+# WAYLAND_DEBUG logs the requests brindal sends the compositor. In a sanitizer build the checks
+# stay on but for leaks: libwayland-client and Qt's Wayland plugins leave theirs at exit, and the
+# window's own are looked for offscreen and on X11.
 env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-brindal \
     QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="$bus" PULSE_SERVER="unix:$work/pulse/native" \
-    WAYLAND_DEBUG=client LANG=C.UTF-8 ${ASAN_OPTIONS+"ASAN_OPTIONS=$ASAN_OPTIONS"} \
-    ${LSAN_OPTIONS+"LSAN_OPTIONS=$LSAN_OPTIONS"} ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} \
-    "$brindal" >"$work/brindal.log" 2>&1 &
+    WAYLAND_DEBUG=client LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$brindal" >"$work/brindal.log" 2>&1 &
 app_pid=$!
 is_brindal() { [ "$(readlink "/proc/$app_pid/exe")" = "$(readlink -f "$brindal")" ]; }
 wait_until "brindal did not start" is_brindal
