@@ -113,12 +113,12 @@ def drive(piece, maximize):
     at_start = on | {"Midi file": False, "Scan File": False, "Stop Play": False}
     expect_enabled(buttons, at_start, "start")
 
-    # Maximized first: weston's key binding no longer reaches the window once the file dialog
-    # has had the keyboard.
+    # Maximized first: "Get file" is then the first repaint at the size the compositor gives.
     before = list_size(lista)
+    # The compositor's key binding acts on the window that has the keyboard.
+    wait_for("the window to be active", lambda: frame.getState().contains(pyatspi.STATE_ACTIVE))
     subprocess.run(maximize, check=True)
-    # "Get file" then repaints the window at the size the compositor gave it.
-    time.sleep(1)
+    time.sleep(1)  # for the compositor's answer to arrive
     press(buttons["Get file"])
     choose_file(app, piece)
     wait_for('"Midi file" enabled', lambda: enabled(buttons["Midi file"]))

@@ -91,6 +91,11 @@ DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --co
     --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_until "weston did not start" test -S "$runtime/wayland-brindal"
+# The X window weston draws its output in stands for the screen and takes the keyboard, now and
+# not while brindal runs: a change of X focus makes weston take the keyboard from its window.
+weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
+[ -n "$weston_window" ] || fail "weston's output window was not found"
+DISPLAY=$x_display xdotool windowfocus --sync "$weston_window"
 
 HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse XDG_CONFIG_HOME=$work/pulse \
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
@@ -115,14 +120,9 @@ if tr '\0' '\n' <"/proc/$app_pid/environ" | grep -q '^DISPLAY='; then
     fail "brindal's environment names an X display"
 fi
 
-# weston's desktop shell maximizes the active window on Super+Shift+M. The key goes to the X
-# window that weston draws its output in, which stands for the screen.
-weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
-[ -n "$weston_window" ] || fail "weston's output window was not found"
-# Focused first, then typed through XTEST, so that the X server's modifier state holds Super and
-# Shift as weston's X11 backend reads it.
-maximize=(env DISPLAY="$x_display" bash -c \
-    'xdotool windowfocus --sync "$0" && xdotool key super+shift+m' "$weston_window")
+# weston's desktop shell maximizes the active window on Super+Shift+M, typed through XTEST so
+# that the X server's modifier state holds Super and Shift as weston's X11 backend reads it.
+maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
 
 DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
     >"$work/driver.log" 2>&1 || {
