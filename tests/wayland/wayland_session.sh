@@ -124,8 +124,10 @@ fi
 # that the X server's modifier state holds Super and Shift as weston's X11 backend reads it.
 maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
 
-DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
-    >"$work/driver.log" 2>&1 || {
+# The client finds the accessibility bus through the private session bus alone, never through an
+# X display or a bus address of the caller's.
+env -u DISPLAY -u AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS="$bus" \
+    /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" >"$work/driver.log" 2>&1 || {
     status=running
     kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || status="exited with status $?"; app_pid=; }
     fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(cat "$work/driver.log")"
