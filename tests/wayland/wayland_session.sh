@@ -9,6 +9,9 @@ set -euo pipefail
 brindal=$1
 desktop_file=$2
 driver=$3
+# Nothing here reaches the caller's display, compositor or accessibility bus: each process is
+# told the private ones.
+unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 work=$(mktemp -d)
 pids=()
@@ -73,8 +76,7 @@ wait_until "the session bus did not start" test -S "$runtime/bus"
 bus="unix:path=$runtime/bus"
 
 # The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
-env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" \
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=($!)
 a11y_up() {
     DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus \
@@ -124,10 +126,8 @@ fi
 # that the X server's modifier state holds Super and Shift as weston's X11 backend reads it.
 maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
 
-# The client finds the accessibility bus through the private session bus alone, never through an
-# X display or a bus address of the caller's.
-env -u DISPLAY -u AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS="$bus" \
-    /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" >"$work/driver.log" 2>&1 || {
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
+    >"$work/driver.log" 2>&1 || {
     status=running
     kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || status="exited with status $?"; app_pid=; }
     fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(cat "$work/driver.log")"
