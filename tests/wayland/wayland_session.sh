@@ -76,7 +76,8 @@ wait_until "the session bus did not start" test -S "$runtime/bus"
 bus="unix:path=$runtime/bus"
 
 # The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
-DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$runtime /usr/libexec/at-spi-bus-launcher \
+    --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=($!)
 a11y_up() {
     DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus \
@@ -89,8 +90,8 @@ DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus --object-
 # weston's on-screen keyboard would take the keyboard over while a text field has the focus;
 # a desktop with a real keyboard, as here, has none.
 printf '[input-method]\npath=\n' >"$work/weston.ini"
-DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --config="$work/weston.ini" \
-    --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
+DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
+    --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
 pids+=($!)
 wait_until "weston did not start" test -S "$runtime/wayland-brindal"
 # The X window weston draws its output in stands for the screen and takes the keyboard, now and
@@ -99,8 +100,8 @@ weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | h
 [ -n "$weston_window" ] || fail "weston's output window was not found"
 DISPLAY=$x_display xdotool windowfocus --sync "$weston_window"
 
-HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse XDG_CONFIG_HOME=$work/pulse \
-    pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
+    XDG_CONFIG_HOME=$work/pulse pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
     --system=false --disable-shm=yes "--load=module-null-sink sink_name=wayland_test" \
     "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
     >"$work/pulse.log" 2>&1 &
@@ -129,8 +130,12 @@ maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
 DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
     >"$work/driver.log" 2>&1 || {
     status=running
-    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || status="exited with status $?"; app_pid=; }
-    fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(cat "$work/driver.log")"
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid" || status="exited with status $?"
+        app_pid=
+    fi
+    fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(
+        cat "$work/driver.log")"
 }
 cat "$work/driver.log"
 
@@ -149,4 +154,5 @@ grep -q "xdg_toplevel@[0-9]*\.set_title(\"Brindal\")" "$work/brindal.log" ||
     fail "brindal never gave its window the title \"Brindal\""
 grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/brindal.log" ||
     fail "brindal never gave its window the app id \"$app_id\""
-echo "brindal ran natively on Wayland as \"$app_id\", worked over AT-SPI, survived maximizing, and exited with status 0"
+echo "brindal ran natively on Wayland as \"$app_id\", worked over AT-SPI, survived maximizing," \
+    "and exited with status 0"
