@@ -9,10 +9,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev
     # packaging: dpkg-shlibdeps works out the package's library dependencies
     dpkg-dev
-    # run: a General MIDI soundfont for the synthesizer
-    timgm6mb-soundfont
-    # run: DejaVu Sans draws every mark the result list shows for controls and line breaks
-    fonts-dejavu-core
+    # run: a General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans,
+    # which draws every mark the result list shows for controls and line breaks
+    timgm6mb-soundfont qt6-wayland fonts-dejavu-core
     # tests and benchmarks
     libgtest-dev libgmock-dev
     xvfb xdotool libx11-dev pulseaudio pulseaudio-utils
@@ -20,6 +19,8 @@ packages=(
     pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon libpulse-dev
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
+    # the Wayland test: a compositor, a session bus and the accessibility bus with its client
+    weston libglib2.0-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

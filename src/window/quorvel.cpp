@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <exception>
@@ -166,8 +167,14 @@ void Quorvel::CreateControls() {
     QWidget::setTabOrder(StopIt_, ExitUs_);
     QWidget::setTabOrder(ExitUs_, Lista_);
 
+    // The designed size is the first and the smallest; a larger window gives the list the room.
     const QRect shown = ResetIt_->geometry() | Pico_->geometry() | Lista_->geometry();
-    setFixedSize(shown.right() + 1 + kMargin, shown.bottom() + 1 + kMargin);
+    const QSize designed(shown.right() + 1 + kMargin, shown.bottom() + 1 + kMargin);
+    setMinimumSize(designed);
+    resize(designed);
+    ListaMargins_ =
+        QMargins(Lista_->x(), Lista_->y(), designed.width() - 1 - Lista_->geometry().right(),
+                 designed.height() - 1 - Lista_->geometry().bottom());
 
     connect(ResetIt_, &QPushButton::clicked, this, &Quorvel::ResetIt_Click);
     connect(FileGet_, &QPushButton::clicked, this, &Quorvel::FileGet_Click);
@@ -175,6 +182,11 @@ void Quorvel::CreateControls() {
     connect(StopIt_, &QPushButton::clicked, this, &Quorvel::StopIt_Click);
     connect(ExitUs_, &QPushButton::clicked, this, &Quorvel::ExitUs_Click);
     connect(playTimer_, &QTimer::timeout, this, &Quorvel::playTimer_Timer);
+}
+
+void Quorvel::resizeEvent(QResizeEvent* event) {
+    Lista_->setGeometry(rect().marginsRemoved(ListaMargins_));
+    QWidget::resizeEvent(event);
 }
 
 void Quorvel::Form_Load() {

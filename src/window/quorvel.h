@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <string_view>
@@ -48,6 +49,8 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The buttons and the icon keep their places; the list takes up what the window grew by.
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void CreateControls();
@@ -79,6 +82,8 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     QListView* Lista_ = nullptr;
     QLabel* Partner_ = nullptr;
     QTimer* playTimer_ = nullptr;
+    // The list's distances from the window's edges, as designed.
+    QMargins ListaMargins_;
 
     QString CurrentFile_;
     bool Scanned_ = false;

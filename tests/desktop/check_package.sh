@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs a built tree as a Debian package into a temporary folder and checks the package: it
 # installs exactly the expected files under /usr, its dependencies were worked out from the
-# binary and include a General MIDI soundfont, and it sits in the sound section.
+# binary and include a General MIDI soundfont, the Wayland plugin and the list's font, it
+# recommends a sound server, and it sits in the sound section.
 # Usage: check_package.sh BUILD_DIR CPACK
 set -euo pipefail
 
@@ -24,9 +25,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = sound ] || fail "section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 depends=$(field Depends)
-for needed in 'timgm6mb-soundfont | sf2-soundfont-gm' libqt6widgets6 libfluidsynth3 libc6; do
+for needed in 'timgm6mb-soundfont | sf2-soundfont-gm' libqt6widgets6 libfluidsynth3 libc6 \
+    qt6-wayland fonts-dejavu-core; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks '$needed': $depends"
 done
+recommends=$(field Recommends)
+[ "$recommends" = 'pipewire-pulse | pulseaudio' ] || fail "Recommends is '$recommends'"
 
 dpkg-deb --extract "$deb" "$work/root"
 found=$(cd "$work/root/usr" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "tests/support/midi_bytes.h"
@@ -119,8 +120,11 @@ TEST_F(QuorvelTest, ControlsAreLaidOutAsDesigned) {
     EXPECT_FALSE(Timer()->isActive());
 }
 
-TEST_F(QuorvelTest, WindowIsFixedCentredAndShowsEveryControlWhole) {
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+TEST_F(QuorvelTest, WindowStartsAtItsSmallestSizeCentredAndShowsEveryControlWhole) {
+    EXPECT_EQ(window.size(), QSize(379, 307));
+    EXPECT_EQ(window.minimumSize(), window.size());
+    EXPECT_GT(window.maximumWidth(), window.width());
+    EXPECT_GT(window.maximumHeight(), window.height());
     for (const char* name :
          {"ResetIt", "FileGet", "FileScan", "StopIt", "ExitUs", "Pico", "Lista"}) {
         const QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(name));
@@ -131,6 +135,32 @@ TEST_F(QuorvelTest, WindowIsFixedCentredAndShowsEveryControlWhole) {
     const QSize frame = window.frameGeometry().size() - window.size();
     EXPECT_LE((window.geometry().center() - screenCentre).manhattanLength(),
               2 + frame.width() + frame.height());
+}
+
+TEST_F(QuorvelTest, ALargerWindowGrowsTheListAndMovesNothingElse) {
+    const char* const others[] = {"ResetIt", "FileGet", "FileScan", "StopIt",
+                                  "ExitUs",  "Pico",    "Partner"};
+    std::map<std::string, QRect> designed;
+    for (const char* name : others) {
+        designed[name] = window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+    }
+    const QSize first = window.size();
+    // Wider and taller, back to the first size, and asked below the smallest.
+    const QSize sizes[] = {first + QSize(300, 200), first, QSize(100, 80)};
+    for (const QSize& asked : sizes) {
+        SCOPED_TRACE(std::to_string(asked.width()) + "x" + std::to_string(asked.height()));
+        window.resize(asked);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.size(), asked.expandedTo(first));
+        const QSize grown = window.size() - first;
+        EXPECT_EQ(List()->geometry(), QRect(8, 48, 361 + grown.width(), 251 + grown.height()));
+        for (const char* name : others) {
+            EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(name))->geometry(),
+                      designed[name])
+                << name;
+        }
+    }
+    EXPECT_EQ(window.size(), first);
 }
 
 TEST_F(QuorvelTest, AccessibleNamesAreTheCaptionsAndOutliveThem) {

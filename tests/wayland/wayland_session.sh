@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs brindal natively on Wayland: weston with its X11 backend on a private Xvfb gives it a
+# compositor with a seat, and brindal's own environment holds no X display at all. A private
+# session bus carries the accessibility bus, a private PulseAudio server a null sink. Checks the
+# title and app id that brindal hands the compositor, drives all five buttons over AT-SPI,
+# maximizes the window with weston's key binding, and checks that brindal ends with status 0.
+# Usage: wayland_session.sh BRINDAL DESKTOP_FILE DRIVER
+set -euo pipefail
+brindal=$1
+desktop_file=$2
+driver=$3
+# Nothing here reaches the caller's display, compositor or accessibility bus: each process is
+# told the private ones.
+unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
+
+work=$(mktemp -d)
+pids=()
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    # Last started, first stopped: the bus launcher before the bus it registered on.
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do
+        echo "--- $(basename "$log") (last lines)" >&2
+        tail -n 20 "$log" >&2
+    done
+    exit 1
+}
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    fail "$what"
+}
+
+runtime=$work/run
+mkdir -m 0700 "$runtime"
+mkdir -p "$work/home" "$work/pulse" "$work/music"
+# A short piece: a title, a tempo and one long note.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
+    >"$work/music/piece.mid"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_until "Xvfb did not start" test -s "$work/display"
+x_display=":$(head -n1 "$work/display")"
+
+# A session bus that activates nothing: every service on it is one that this script started.
+cat >"$work/bus.conf" <<CONF
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$runtime/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
+pids+=($!)
+wait_until "the session bus did not start" test -S "$runtime/bus"
+bus="unix:path=$runtime/bus"
+
+# The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
+DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$runtime /usr/libexec/at-spi-bus-launcher \
+    --launch-immediately >"$work/atspi.log" 2>&1 &
+pids+=($!)
+a11y_up() {
+    DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus \
+        --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+wait_until "the accessibility bus did not start" a11y_up
+DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+
+# weston's on-screen keyboard would take the keyboard over while a text field has the focus;
+# a desktop with a real keyboard, as here, has none.
+printf '[input-method]\npath=\n' >"$work/weston.ini"
+DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
+    --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
+pids+=($!)
+wait_until "weston did not start" test -S "$runtime/wayland-brindal"
+# The X window weston draws its output in stands for the screen and takes the keyboard, now and
+# not while brindal runs: a change of X focus makes weston take the keyboard from its window.
+weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
+[ -n "$weston_window" ] || fail "weston's output window was not found"
+DISPLAY=$x_display xdotool windowfocus --sync "$weston_window"
+
+HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
+    XDG_CONFIG_HOME=$work/pulse pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --system=false --disable-shm=yes "--load=module-null-sink sink_name=wayland_test" \
+    "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    >"$work/pulse.log" 2>&1 &
+pids+=($!)
+wait_until "PulseAudio did not start" test -S "$work/pulse/native"
+
+# A Wayland session's environment: no DISPLAY, so no X server could be reached even by mistake.
+# WAYLAND_DEBUG logs the requests brindal sends the compositor. In a sanitizer build the checks
+# stay on but for leaks: libwayland-client and Qt's Wayland plugins leave theirs at exit, and the
+# window's own are looked for offscreen and on X11.
+env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-brindal \
+    QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="$bus" PULSE_SERVER="unix:$work/pulse/native" \
+    WAYLAND_DEBUG=client LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$brindal" >"$work/brindal.log" 2>&1 &
+app_pid=$!
+is_brindal() { [ "$(readlink "/proc/$app_pid/exe")" = "$(readlink -f "$brindal")" ]; }
+wait_until "brindal did not start" is_brindal
+if tr '\0' '\n' <"/proc/$app_pid/environ" | grep -q '^DISPLAY='; then
+    fail "brindal's environment names an X display"
+fi
+
+# weston's desktop shell maximizes the active window on Super+Shift+M, typed through XTEST so
+# that the X server's modifier state holds Super and Shift as weston's X11 backend reads it.
+maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
+
+DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
+    >"$work/driver.log" 2>&1 || {
+    status=running
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid" || status="exited with status $?"
+        app_pid=
+    fi
+    fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(
+        cat "$work/driver.log")"
+}
+cat "$work/driver.log"
+
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "brindal still runs ten seconds after Exit"
+status=0
+wait "$app_pid" || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "brindal ended with status $status"
+
+app_id=$(basename "$desktop_file" .desktop)
+grep -q "xdg_toplevel@[0-9]*\.set_title(\"Brindal\")" "$work/brindal.log" ||
+    fail "brindal never gave its window the title \"Brindal\""
+grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/brindal.log" ||
+    fail "brindal never gave its window the app id \"$app_id\""
+echo "brindal ran natively on Wayland as \"$app_id\", worked over AT-SPI, survived maximizing," \
+    "and exited with status 0"
