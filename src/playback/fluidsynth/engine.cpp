@@ -1,5 +1,6 @@
 #include "playback/fluidsynth/engine.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -87,6 +88,34 @@ double FluidSynthEngine::SampleRate() const {
     double rate = 44100.0;
     fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
     return rate;
+}
+
+void FluidSynthEngine::ClearSynth() {
+    // The library carries these requests out at its next render, which must not be the next
+    // graph's first block: they are rendered away here. The voices are cut first and the reset
+    // comes after, since a reset still pending would turn the cut into a release.
+    fluid_synth_all_sounds_off(synth_, -1);
+    RenderAway();
+    fluid_synth_system_reset(synth_);
+    RenderAway();
+}
+
+void FluidSynthEngine::RenderAway() {
+    constexpr int kBlock = 64;
+    // A cut voice ends within a block; the bound only guards against a library that would not.
+    constexpr int kMostBlocks = 1024;
+    float left[kBlock];
+    float right[kBlock];
+    for (int block = 0; block < kMostBlocks; ++block) {
+        fluid_synth_write_float(synth_, kBlock, left, 0, 1, right, 0, 1);
+        const auto silent = [](const float* samples) {
+            return std::all_of(samples, samples + kBlock, [](float s) { return s == 0.0f; });
+        };
+        if (block > 0 && fluid_synth_get_active_voice_count(synth_) == 0 && silent(left) &&
+            silent(right)) {
+            return;
+        }
+    }
 }
 
 void FluidSynthEngine::TakeOver(FluidSynthGraph* graph) {

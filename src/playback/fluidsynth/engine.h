@@ -28,12 +28,18 @@ class FluidSynthEngine {
     double SampleRate() const;
     const std::function<void()>* FirstSound() const { return &setup_.first_sound; }
 
+    // Leaves nothing of the last graph in the synthesizer: no voice, controller, program, pitch
+    // or effect tail reaches the next graph's first sample. Only while no audio thread renders.
+    void ClearSynth();
+
     // Only one graph plays at a time: the one that renders last takes the synthesizer over.
     void TakeOver(FluidSynthGraph* graph);
     void Leave(const FluidSynthGraph* graph);
 
   private:
     std::vector<std::string> SoundfontCandidates() const;
+    // Renders into nothing until the synthesizer is silent.
+    void RenderAway();
 
     FluidSynthSetup setup_;
     fluid_settings_t* settings_ = nullptr;

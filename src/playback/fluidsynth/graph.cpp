@@ -87,8 +87,7 @@ void FluidSynthGraph::Stop() {
     driver_ = nullptr;
     output_->phase.store(Output::kDone);
     fluid_player_stop(player_);
-    fluid_synth_all_sounds_off(synth_, -1);
-    fluid_synth_system_reset(synth_);
+    engine_->ClearSynth();
 }
 
 double FluidSynthGraph::CurrentPosition() const {
