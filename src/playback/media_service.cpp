@@ -14,6 +14,8 @@ std::string_view FailureText(PlaybackFailure failure) {
             return "Not a playable MIDI file";
         case PlaybackFailure::FileNotOpened:
             return "The file could not be opened";
+        case PlaybackFailure::SoundModuleMismatch:
+            return "The sound module does not match this version of Brindal";
     }
     return "Playback failed";
 }

@@ -16,6 +16,8 @@ enum class PlaybackFailure {
     NotPlayable,
     // The file itself could not be opened; PlaybackError::what says why.
     FileNotOpened,
+    // The sound module found was built for another version of the program.
+    SoundModuleMismatch,
 };
 
 // A few words naming the failure, for the "Midi file" button's tooltip.
