@@ -39,6 +39,7 @@ fluid_synth_t* FluidSynthEngine::LoadedSynth() {
             fluid_set_log_function(level, nullptr, nullptr);
         }
         settings_ = new_fluid_settings();
+        PrepareOutputs(settings_);
         fluid_settings_setnum(settings_, "synth.gain", kGain);
         fluid_settings_setint(settings_, "audio.period-size", kPeriodFrames);
         fluid_settings_setint(settings_, "audio.periods", kPeriods);

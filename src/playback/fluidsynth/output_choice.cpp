@@ -1,7 +1,11 @@
 #include "playback/fluidsynth/output_choice.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "playback/media_service.h"
 
@@ -12,6 +16,46 @@ namespace {
 // it too), then the kernel's. "file" is no sound output: it writes a file.
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
 constexpr const char* kNoOutputDriver = "file";
+
+// How a mixer names the stream: the program, and as its icon the id of its desktop file.
+constexpr std::pair<const char*, const char*> kStreamIdentity[] = {
+    {"application.name", "Brindal"},
+    {"application.icon_name", "org.brindal.Brindal"},
+};
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+std::string StreamIdentityOverride(const std::string& user_properties,
+                                   const std::string& user_override) {
+    const std::string users = user_properties + " " + user_override;
+    std::string ours;
+    for (const auto& [key, value] : kStreamIdentity) {
+        if (users.find(key) == std::string::npos) {
+            ours += std::string(key) + "='" + value + "' ";
+        }
+    }
+    return ours + user_override;
+}
+
+namespace {
+
+// libpulse names the client, and so the stream, after what the library calls itself; the
+// property list in PULSE_PROP_OVERRIDE, read when a client connects, takes precedence.
+void NameTheStream() {
+    const std::string identity =
+        StreamIdentityOverride(Environment("PULSE_PROP"), Environment("PULSE_PROP_OVERRIDE"));
+    setenv("PULSE_PROP_OVERRIDE", identity.c_str(), 1);
+}
+
+// ALSA reports every device it fails to open on standard error, eight lines at each start when
+// no sound server runs.
+void IgnoreAlsaReport(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                      const char* /*fmt*/, ...) {}
 
 void AddOption(void* data, const char* /*name*/, const char* option) {
     static_cast<std::vector<std::string>*>(data)->emplace_back(option);
@@ -50,6 +94,12 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
 }
 
 }  // namespace
+
+void PrepareOutputs(fluid_settings_t* settings) {
+    NameTheStream();
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+    snd_lib_error_set_handler(IgnoreAlsaReport);
+}
 
 fluid_audio_driver_t* OpenOutput(fluid_settings_t* settings, const std::vector<std::string>& wanted,
                                  std::string& working, Output& output) {

@@ -1,14 +1,16 @@
-// Real recordings of what reaches a sound server's sink when one piece follows another on the
-// same service: nothing of the first piece may sound at the start of the next. The checks are
-// written over a kind of server, so that each server the program plays through is one more entry
-// in the list of kinds.
+// What reaches a real sound server: recordings of the sink when one piece follows another on the
+// same service (nothing of the first may sound at the start of the next), and the properties a
+// mixer shows for the stream. The checks are written over a kind of server, so that each server
+// the program plays through is one more entry in the list of kinds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,8 +31,8 @@ using testing::RecordingControls;
 using testing::Smf;
 
 // A kind of sound server: a private server that this process's sound output plays into while it
-// lives (Ready, Folder, Address for its pulse clients, PlayingStreams), and a recording of its
-// sink's monitor at Recording::kRate, mono, 16-bit, from construction until Finish.
+// lives (Ready, Folder, Address for pactl, PlayingStreams), and a recording of its sink's
+// monitor at Recording::kRate, mono, 16-bit, from construction until Finish.
 struct PulseAudio {
     using Server = testing::PulseServer;
     using Recording = testing::MonitorRecording;
@@ -83,8 +85,38 @@ double PeakDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std:
     return peak == 0 ? -200.0 : 20.0 * std::log10(peak / 32768.0);
 }
 
+// The properties of this process's stream on the server at `address`, as pactl lists them.
+std::map<std::string, std::string> OwnStreamProperties(const std::string& address,
+                                                       const std::filesystem::path& folder) {
+    const std::filesystem::path list = folder / "sink-inputs.txt";
+    testing::RunProgram({"pactl", "--server=" + address, "list", "sink-inputs"}, list);
+    std::ifstream in(list);
+    std::map<std::string, std::string> stream;
+    std::map<std::string, std::string> own;
+    const auto keep_if_own = [&] {
+        if (stream["application.process.id"] == std::to_string(::getpid())) {
+            own = stream;
+        }
+        stream.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Sink Input #", 0) == 0) {
+            keep_if_own();
+        }
+        // Properties are listed as: key = "value"
+        const auto equals = line.find(" = \"");
+        if (equals != std::string::npos && line.back() == '"') {
+            const auto key_begin = line.find_first_not_of(" \t");
+            stream[line.substr(key_begin, equals - key_begin)] =
+                line.substr(equals + 4, line.size() - equals - 5);
+        }
+    }
+    keep_if_own();
+    return own;
+}
+
 template <typename Kind>
-class CleanRestart : public ::testing::Test {
+class SoundServer : public ::testing::Test {
   protected:
     using Recording = typename Kind::Recording;
 
@@ -143,9 +175,9 @@ class CleanRestart : public ::testing::Test {
 };
 
 using ServerKinds = ::testing::Types<PulseAudio>;
-TYPED_TEST_SUITE(CleanRestart, ServerKinds);
+TYPED_TEST_SUITE(SoundServer, ServerKinds);
 
-TYPED_TEST(CleanRestart, AfterStopWhileAChordSounds) {
+TYPED_TEST(SoundServer, CleanRestartAfterStopWhileAChordSounds) {
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
@@ -156,7 +188,7 @@ TYPED_TEST(CleanRestart, AfterStopWhileAChordSounds) {
     this->ExpectSilenceUntilTheFirstNote(service);
 }
 
-TYPED_TEST(CleanRestart, AfterAPieceThatEndedByItselfWithItsNotesHeld) {
+TYPED_TEST(SoundServer, CleanRestartAfterAPieceThatEndedByItselfWithItsNotesHeld) {
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
@@ -171,7 +203,7 @@ TYPED_TEST(CleanRestart, AfterAPieceThatEndedByItselfWithItsNotesHeld) {
     this->ExpectSilenceUntilTheFirstNote(service);
 }
 
-TYPED_TEST(CleanRestart, AfterThePlayerWasDestroyedWhileAChordSounded) {
+TYPED_TEST(SoundServer, CleanRestartAfterThePlayerWasDestroyedWhileAChordSounded) {
     // What closing the window does: the player goes, and with it its graph, without a stop.
     FluidSynthService service;
     {
@@ -182,6 +214,18 @@ TYPED_TEST(CleanRestart, AfterThePlayerWasDestroyedWhileAChordSounded) {
         std::this_thread::sleep_for(1s);
     }
     this->ExpectSilenceUntilTheFirstNote(service);
+}
+
+TYPED_TEST(SoundServer, TheStreamShowsAsBrindalsMusic) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    player.StartPlay(this->Write("piece.mid", HeldChord(3.0)));
+    ASSERT_TRUE(player.Playing()) << controls.problem;
+    auto properties = OwnStreamProperties(this->server_.Address(), this->server_.Folder());
+    EXPECT_EQ(properties["application.name"], "Brindal");
+    EXPECT_EQ(properties["application.icon_name"], "org.brindal.Brindal");
+    EXPECT_EQ(properties["media.role"], "music");
 }
 
 }  // namespace
