@@ -4,6 +4,8 @@
 // that is answered at once, and whatever media service the test gives it.
 
 #include <QAbstractItemModel>
+#include <QByteArray>
+#include <QFile>
 #include <QListView>
 #include <QPushButton>
 #include <QString>
@@ -45,7 +47,8 @@ class Session {
     }
 
     void GetFile(const std::filesystem::path& file) {
-        dial_.answer = window::FromPath(file);
+        // The dialog answers with the name the file system holds, as a real one would.
+        dial_.answer = QFile::decodeName(QByteArray::fromStdString(file.native()));
         Click("ResetIt");
     }
     void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
