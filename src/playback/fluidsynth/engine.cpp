@@ -1,6 +1,7 @@
 #include "playback/fluidsynth/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -92,31 +93,31 @@ double FluidSynthEngine::SampleRate() const {
 }
 
 void FluidSynthEngine::ClearSynth() {
-    // The library carries these requests out at its next render, which must not be the next
-    // graph's first block: they are rendered away here. The voices are cut first and the reset
-    // comes after, since a reset still pending would turn the cut into a release.
-    fluid_synth_all_sounds_off(synth_, -1);
-    RenderAway();
+    // The reset cuts every voice, resets every channel and empties the reverb and chorus, but
+    // the library carries it out at its next render, which must not be the next graph's first
+    // block: it is rendered away here, after the stream has closed. Even reset, the reverb gives
+    // out a faint trace (near -70 dBFS) for about a second, so rendering goes on until a quarter
+    // of a second has stayed below -100 dBFS: some 850 blocks, 5 to 10 ms of work.
+    constexpr int kQuietBlocks = 175;  // 64 frames each: a quarter of a second at 44.1 kHz
+    constexpr int kMostBlocks = 2100;  // three seconds, against a library that never falls silent
     fluid_synth_system_reset(synth_);
-    RenderAway();
+    int quiet = 0;
+    for (int block = 0; block < kMostBlocks && quiet < kQuietBlocks; ++block) {
+        quiet = RenderIntoNothing() ? quiet + 1 : 0;
+    }
 }
 
-void FluidSynthEngine::RenderAway() {
+bool FluidSynthEngine::RenderIntoNothing() {
     constexpr int kBlock = 64;
-    // A cut voice ends within a block; the bound only guards against a library that would not.
-    constexpr int kMostBlocks = 1024;
+    constexpr float kSilence = 1e-5f;  // -100 dBFS
     float left[kBlock];
     float right[kBlock];
-    for (int block = 0; block < kMostBlocks; ++block) {
-        fluid_synth_write_float(synth_, kBlock, left, 0, 1, right, 0, 1);
-        const auto silent = [](const float* samples) {
-            return std::all_of(samples, samples + kBlock, [](float s) { return s == 0.0f; });
-        };
-        if (block > 0 && fluid_synth_get_active_voice_count(synth_) == 0 && silent(left) &&
-            silent(right)) {
-            return;
-        }
-    }
+    fluid_synth_write_float(synth_, kBlock, left, 0, 1, right, 0, 1);
+    const auto silent = [](const float* samples) {
+        return std::all_of(samples, samples + kBlock,
+                           [](float s) { return std::fabs(s) < kSilence; });
+    };
+    return fluid_synth_get_active_voice_count(synth_) == 0 && silent(left) && silent(right);
 }
 
 void FluidSynthEngine::TakeOver(FluidSynthGraph* graph) {

@@ -38,8 +38,8 @@ class FluidSynthEngine {
 
   private:
     std::vector<std::string> SoundfontCandidates() const;
-    // Renders into nothing until the synthesizer is silent.
-    void RenderAway();
+    // Renders one block into nothing; true when it was silent with no voice left.
+    bool RenderIntoNothing();
 
     FluidSynthSetup setup_;
     fluid_settings_t* settings_ = nullptr;
