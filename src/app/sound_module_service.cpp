@@ -22,6 +22,7 @@ playback::MediaService& SoundModuleService::Service() {
     if (service_) {
         return *service_;
     }
+    bool mismatched = false;
     for (const QString& candidate : std::as_const(candidates_)) {
         module_.setFileName(candidate);
         if (!module_.load()) {
@@ -29,12 +30,19 @@ playback::MediaService& SoundModuleService::Service() {
         }
         const auto entry = reinterpret_cast<playback::SoundModuleEntry>(
             module_.resolve(playback::kSoundModuleEntry));
-        if (entry != nullptr) {
-            service_.reset(entry());
+        playback::MediaService* made = nullptr;
+        if (entry != nullptr &&
+            entry(playback::kSoundModuleVersion, &made) == playback::kSoundModuleVersion &&
+            made != nullptr) {
+            service_.reset(made);
             return *service_;
         }
+        // Nothing of it is in use: a later candidate may be the right one.
+        mismatched = mismatched || entry != nullptr;
+        module_.unload();
     }
-    throw playback::PlaybackError(playback::PlaybackFailure::NoSoundOutput);
+    throw playback::PlaybackError(mismatched ? playback::PlaybackFailure::SoundModuleMismatch
+                                             : playback::PlaybackFailure::NoSoundOutput);
 }
 
 QStringList SoundModuleCandidates(const QString& programFolder) {

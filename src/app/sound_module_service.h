@@ -18,7 +18,8 @@ class SoundModuleService final : public playback::MediaService {
     ~SoundModuleService() override;
 
     // Throws PlaybackError(NoSoundOutput) when no candidate loads: without its module the
-    // program has no way to make sound.
+    // program has no way to make sound; PlaybackError(SoundModuleMismatch) when the only modules
+    // found were built for another version of the seam.
     std::unique_ptr<playback::MediaGraph> CreateGraph() override;
 
   private:

@@ -12,11 +12,19 @@ std::string_view FailureText(PlaybackFailure failure) {
             return "No General MIDI soundfont found";
         case PlaybackFailure::NotPlayable:
             return "Not a playable MIDI file";
+        case PlaybackFailure::FileNotOpened:
+            return "The file could not be opened";
+        case PlaybackFailure::SoundModuleMismatch:
+            return "The sound module does not match this version of Brindal";
     }
     return "Playback failed";
 }
 
 PlaybackError::PlaybackError(PlaybackFailure failure)
     : std::runtime_error(std::string{FailureText(failure)}), failure_(failure) {}
+
+PlaybackError::PlaybackError(const regular_file::OpenFailure& failure)
+    : std::runtime_error(regular_file::FailureText(failure)),
+      failure_(PlaybackFailure::FileNotOpened) {}
 
 }  // namespace brindal::playback

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "regular_file/open_regular_file.h"
+
 namespace brindal::playback {
 
 // Why a graph could not be made ready to play.
@@ -12,14 +14,21 @@ enum class PlaybackFailure {
     NoSoundOutput,
     NoSoundfont,
     NotPlayable,
+    // The file itself could not be opened; PlaybackError::what says why.
+    FileNotOpened,
+    // The sound module found was built for another version of the program.
+    SoundModuleMismatch,
 };
 
 // A few words naming the failure, for the "Midi file" button's tooltip.
 std::string_view FailureText(PlaybackFailure failure);
 
+// what() is the reason for the tooltip: the failure's text, or for a file that could not be
+// opened the same sentence the scan gives for it.
 class PlaybackError : public std::runtime_error {
   public:
     explicit PlaybackError(PlaybackFailure failure);
+    explicit PlaybackError(const regular_file::OpenFailure& failure);
     PlaybackFailure failure() const { return failure_; }
 
   private:

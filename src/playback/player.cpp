@@ -19,18 +19,18 @@ void Player::StartPlay(const std::filesystem::path& CurrentFile) {
         controls_.SetStopItEnabled(true);
         controls_.ShowPlaybackProblem({});
     } catch (const PlaybackError& error) {
-        FailToStart(error.failure());
+        FailToStart(error.what());
     } catch (const std::exception&) {
-        FailToStart(PlaybackFailure::NotPlayable);
+        FailToStart(FailureText(PlaybackFailure::NotPlayable));
     }
 }
 
-void Player::FailToStart(PlaybackFailure failure) {
+void Player::FailToStart(std::string_view reason) {
     controls_.SetFileScanEnabled(false);
     controls_.SetFileGetEnabled(false);
     controls_.SetStopItEnabled(false);
     ReleasePlayer();
-    controls_.ShowPlaybackProblem(FailureText(failure));
+    controls_.ShowPlaybackProblem(reason);
 }
 
 void Player::StopPlay() {

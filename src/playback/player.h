@@ -39,7 +39,7 @@ class Player {
     bool HasGraph() const { return graph_ != nullptr; }
 
   private:
-    void FailToStart(PlaybackFailure failure);
+    void FailToStart(std::string_view reason);
     bool ReachedTheEnd() const;
 
     MediaService& service_;

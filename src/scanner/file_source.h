@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include "regular_file/open_regular_file.h"
 #include "scanner/byte_source.h"
 
 namespace brindal::scanner {
@@ -17,16 +19,12 @@ class FileSource final : public ByteSource {
     static std::variant<std::unique_ptr<FileSource>, std::string> Open(
         const std::filesystem::path& file);
 
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
     std::optional<std::size_t> Fill(std::span<std::uint8_t> buffer) override;
 
   private:
-    explicit FileSource(int fd) : fd_(fd) {}
+    explicit FileSource(regular_file::OpenFile file) : file_(std::move(file)) {}
 
-    int fd_;
+    regular_file::OpenFile file_;
 };
 
 }  // namespace brindal::scanner

@@ -5,9 +5,8 @@
 
 namespace brindal::window {
 
-// File names cross between Qt and the standard library in the local 8-bit encoding, the bytes
-// the file system itself holds, so that no name is changed on the way.
+// File names cross from Qt to the standard library in the local 8-bit encoding, the bytes the
+// file system itself holds, so that no name is changed on the way.
 std::filesystem::path ToPath(const QString& name);
-QString FromPath(const std::filesystem::path& path);
 
 }  // namespace brindal::window

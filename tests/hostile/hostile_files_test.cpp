@@ -158,7 +158,7 @@ std::vector<HostileCase> HostileCases() {
          false,
          CouldNotRead("x.mid", "The path names a folder, not a file."),
          0,
-         kNotPlayable},
+         "The path names a folder, not a file."},
         {"FIFO named x.mid",
          [](const TempFolder& f) {
              ::mkfifo((f.Path() / "x.mid").c_str(), 0600);
@@ -168,7 +168,7 @@ std::vector<HostileCase> HostileCases() {
          false,
          CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),
          0,
-         kNotPlayable},
+         "The path names a device, pipe or socket, not a regular file."},
         {"link to /dev/zero named x.mid",
          [](const TempFolder& f) {
              fs::create_symlink("/dev/zero", f.Path() / "x.mid");
@@ -178,19 +178,22 @@ std::vector<HostileCase> HostileCases() {
          false,
          CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),
          0,
-         kNotPlayable},
+         "The path names a device, pipe or socket, not a regular file."},
         {"removed after Get file", good("gone.mid"), [](const fs::path& p) { fs::remove(p); },
-         false, CouldNotRead("gone.mid", "The file does not exist."), 0, kNotPlayable},
+         false, CouldNotRead("gone.mid", "The file does not exist."), 0,
+         "The file does not exist."},
         {"replaced by a FIFO after Get file", good("swapped.mid"), BecomeFifo, false,
          CouldNotRead("swapped.mid",
                       "The path names a device, pipe or socket, not a regular file."),
-         0, kNotPlayable},
+         0, "The path names a device, pipe or socket, not a regular file."},
         {"made unreadable after Get file", good("locked.mid"),
          [](const fs::path& p) { fs::permissions(p, fs::perms::none); }, true,
-         CouldNotRead("locked.mid", "Permission to read the file was denied."), 0, kNotPlayable},
+         CouldNotRead("locked.mid", "Permission to read the file was denied."), 0,
+         "Permission to read the file was denied."},
         {"folder made unreadable after Get file", good("locked/song.mid"),
          [](const fs::path& p) { fs::permissions(p.parent_path(), fs::perms::none); }, true,
-         CouldNotRead("song.mid", "Permission to read the file was denied."), 0, kNotPlayable},
+         CouldNotRead("song.mid", "Permission to read the file was denied."), 0,
+         "Permission to read the file was denied."},
         {"name with spaces", good("my old song.mid"), {}, false, "", kGoodLines, ""},
         {"non-ASCII name in a non-ASCII folder",
          good(fs::path("Neue Lieder ♪") / window::ToPath(unicode)),
@@ -201,7 +204,7 @@ std::vector<HostileCase> HostileCases() {
          ""},
         {"non-ASCII name removed after Get file", good(window::ToPath(unicode)),
          [](const fs::path& p) { fs::remove(p); }, false,
-         CouldNotRead(unicode, "The file does not exist."), 0, kNotPlayable},
+         CouldNotRead(unicode, "The file does not exist."), 0, "The file does not exist."},
     };
 }
 
@@ -453,7 +456,7 @@ TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
               << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
               << after.peak << " KiB\n";
 
-    EXPECT_EQ(session.PlayTooltip(), kNotPlayable);
+    EXPECT_EQ(session.PlayTooltip(), "The file is too large.");
     EXPECT_EQ(session.States(), "----");
     EXPECT_LT(after.peak - before.now, 64 * 1024);
 }

@@ -65,6 +65,8 @@ struct FailureCase {
     std::function<std::filesystem::path(const TempFolder&)> file;
     FluidSynthSetup setup;
     PlaybackFailure failure;
+    // The tooltip's reason; empty: the failure's own text.
+    std::string reason = {};
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -82,15 +84,22 @@ std::vector<FailureCase> FailureCases() {
     smpte[13] = 0x28;
 
     return {
+        // The same reasons as the scan's.
         {"missing file",
          [](const TempFolder& f) { return f.Path() / "gone.mid"; },
          {},
-         PlaybackFailure::NotPlayable},
+         PlaybackFailure::FileNotOpened,
+         "The file does not exist."},
         {"empty path",
          [](const TempFolder&) { return std::filesystem::path{}; },
          {},
-         PlaybackFailure::NotPlayable},
-        {"folder", [](const TempFolder& f) { return f.Path(); }, {}, PlaybackFailure::NotPlayable},
+         PlaybackFailure::FileNotOpened,
+         "The file does not exist."},
+        {"folder",
+         [](const TempFolder& f) { return f.Path(); },
+         {},
+         PlaybackFailure::FileNotOpened,
+         "The path names a folder, not a file."},
         {"empty file", named("empty.mid", {}), {}, PlaybackFailure::NotPlayable},
         {"text file",
          named("notes.mid",
@@ -137,13 +146,13 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
     EXPECT_FALSE(controls.file_scan);
     EXPECT_FALSE(controls.stop_it);
     EXPECT_FALSE(player.HasGraph());
-    EXPECT_EQ(controls.problem, FailureText(c.failure));
+    EXPECT_EQ(controls.problem, c.reason.empty() ? std::string(FailureText(c.failure)) : c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartFailure, ::testing::ValuesIn(FailureCases()),
                          brindal::testing::NamedAfterParam{});
 
-TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsNotPlayable) {
+TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsRefusedWithTheScansReason) {
     TempFolder folder;
     const std::filesystem::path locked = folder.Write("locked.mid", HeldChord(1.0));
     std::filesystem::permissions(locked, std::filesystem::perms::none);
@@ -154,7 +163,8 @@ TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsNotPlayable) {
         try {
             service.CreateGraph()->RenderFile(locked);
         } catch (const PlaybackError& error) {
-            return error.failure() == PlaybackFailure::NotPlayable;
+            return error.failure() == PlaybackFailure::FileNotOpened &&
+                   std::string(error.what()) == "Permission to read the file was denied.";
         }
         return false;
     }));

@@ -5,6 +5,8 @@
 // plays through.
 
 #include <QAbstractItemModel>
+#include <QByteArray>
+#include <QFile>
 #include <QListView>
 #include <QPushButton>
 #include <QString>
@@ -18,7 +20,6 @@
 #include <utility>
 
 #include "tests/support/window_doubles.h"
-#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace brindal::testing {
@@ -51,7 +52,10 @@ class WindowDriver {
         dial.answers.push_back(std::move(answer));
         Click("ResetIt");
     }
-    void GetFile(const std::filesystem::path& file) { GetFile(window::FromPath(file)); }
+    // The dialog answers with the name the file system holds, as a real one would.
+    void GetFile(const std::filesystem::path& file) {
+        GetFile(QFile::decodeName(QByteArray::fromStdString(file.native())));
+    }
 
     QStringList ListItems() {
         QStringList items;

@@ -4,7 +4,11 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/sound_module_entry.h"
 
-extern "C" __attribute__((visibility("default"))) brindal::playback::MediaService*
-brindal_create_sound_service() {
-    return brindal::playback::MakeFluidSynthService().release();
+extern "C" __attribute__((visibility("default"))) int brindal_sound_module(
+    int version, brindal::playback::MediaService** service) {
+    using brindal::playback::kSoundModuleVersion;
+    if (version == kSoundModuleVersion && service != nullptr) {
+        *service = brindal::playback::MakeFluidSynthService().release();
+    }
+    return kSoundModuleVersion;
 }

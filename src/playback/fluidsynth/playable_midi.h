@@ -1,5 +1,8 @@
 #pragma once
 
+// What the player makes of a file before the synthesizer sees it: the timing its own events give
+// (length, tracks, damage) and a clean image of it that the synthesizer can play whole.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

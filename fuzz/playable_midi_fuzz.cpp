@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "playback/midi_duration.h"
+#include "playback/fluidsynth/playable_midi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brindal::playback;

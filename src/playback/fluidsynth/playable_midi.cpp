@@ -1,4 +1,4 @@
-#include "playback/midi_duration.h"
+#include "playback/fluidsynth/playable_midi.h"
 
 #include <algorithm>
 #include <optional>

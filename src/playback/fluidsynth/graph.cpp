@@ -1,0 +1,110 @@
+#include "playback/fluidsynth/graph.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "playback/fluidsynth/file_reading.h"
+#include "playback/fluidsynth/playable_midi.h"
+
+namespace brindal::playback {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a stop waits for the fade at most, should the audio thread stall.
+constexpr auto kStopDeadline = 250ms;
+
+}  // namespace
+
+FluidSynthGraph::FluidSynthGraph(std::shared_ptr<FluidSynthEngine> engine)
+    : engine_(std::move(engine)) {}
+
+FluidSynthGraph::~FluidSynthGraph() {
+    Release();
+}
+
+void FluidSynthGraph::RenderFile(const std::filesystem::path& file) {
+    Release();
+    output_.reset();
+    duration_ = 0.0;
+
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+    const MidiTiming timing = ReadMidiTiming(bytes);
+    // The library cannot play SMPTE-timed files, so they are not offered to it.
+    // The bytes read are all that is judged: the file is not opened again by its name.
+    if (!timing.is_midi || timing.smpte || timing.tracks.empty()) {
+        throw PlaybackError(PlaybackFailure::NotPlayable);
+    }
+    synth_ = engine_->LoadedSynth();
+    rate_ = engine_->SampleRate();
+    engine_->TakeOver(this);
+    try {
+        // The library is given the file as it was read, cleaned of any damage, so that it
+        // plays exactly what the duration was measured on.
+        Prepare(PlayableImage(bytes, timing));
+    } catch (...) {
+        Release();
+        throw;
+    }
+    duration_ = timing.seconds;
+}
+
+void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image) {
+    player_ = new_fluid_player(synth_);
+    if (player_ == nullptr ||
+        fluid_player_add_mem(player_, image.data(), image.size()) != FLUID_OK) {
+        throw PlaybackError(PlaybackFailure::NotPlayable);
+    }
+    output_ = std::make_unique<Output>(synth_, rate_, engine_->FirstSound());
+    // The stream opens here, silent until Run, so that a missing output fails the render.
+    driver_ = engine_->OpenOutput(*output_);
+}
+
+void FluidSynthGraph::Run() {
+    if (driver_ == nullptr || output_->phase.load() != Output::kWaiting) {
+        throw PlaybackError(PlaybackFailure::NotPlayable);
+    }
+    // The audio thread leaves the synthesizer alone until the phase says it plays.
+    fluid_player_play(player_);
+    output_->phase.store(Output::kPlaying, std::memory_order_release);
+}
+
+void FluidSynthGraph::Stop() {
+    if (driver_ == nullptr) {
+        return;
+    }
+    int playing = Output::kPlaying;
+    if (output_->phase.compare_exchange_strong(playing, Output::kFading)) {
+        const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
+        while (output_->phase.load(std::memory_order_acquire) != Output::kDone &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    // Joins the audio thread, which is then no longer inside the synthesizer.
+    delete_fluid_audio_driver(driver_);
+    driver_ = nullptr;
+    output_->phase.store(Output::kDone);
+    fluid_player_stop(player_);
+    engine_->ClearSynth();
+}
+
+double FluidSynthGraph::CurrentPosition() const {
+    if (!output_) {
+        return 0.0;
+    }
+    return static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
+}
+
+void FluidSynthGraph::Release() {
+    Stop();
+    if (player_ != nullptr) {
+        // Safe only now that no audio thread renders the synthesizer.
+        delete_fluid_player(player_);
+        player_ = nullptr;
+    }
+    engine_->Leave(this);
+}
+
+}  // namespace brindal::playback

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks the dynamic symbols that the sound module and the program define: the module's entry
+# alone, and in the program nothing but the markers the linker puts in every binary.
+#   exports_test.sh MODULE PROGRAM
+set -euo pipefail
+module=$1
+program=$2
+markers='^(__bss_start|_edata|_end)$'
+
+defined() { nm -D --defined-only "$1" | awk '{print $NF}' | grep -Ev "$markers" | sort || true; }
+
+status=0
+got=$(defined "$module")
+if [ "$got" != "brindal_sound_module" ]; then
+    echo "the sound module exports more or other than its entry:"
+    echo "$got" | head -40
+    status=1
+fi
+got=$(defined "$program")
+if [ -n "$got" ]; then
+    echo "the program exports symbols:"
+    echo "$got" | head -40
+    status=1
+fi
+[ $status -eq 0 ] && echo "exports: the module's entry only"
+exit $status

@@ -1,0 +1,83 @@
+// A start with no sound server and no sound device: it fails quickly with its reason, and the
+// sound libraries print nothing on the program's standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "playback/fluidsynth/fluidsynth_service.h"
+#include "playback/player.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/recording_controls.h"
+
+namespace brindal::playback {
+namespace {
+
+using testing::Events;
+using testing::RecordingControls;
+using testing::Smf;
+
+class NoSoundServer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindal-silent-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        // No server at this address, and an ALSA configuration that defines no device, so the
+        // start fails the same way on a machine with a sound card.
+        setenv("PULSE_SERVER", ("unix:" + (folder_ / "nobody-listens").string()).c_str(), 1);
+        std::ofstream(folder_ / "asound.conf") << "";
+        setenv("ALSA_CONFIG_PATH", (folder_ / "asound.conf").c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+    }
+    void TearDown() override {
+        unsetenv("PULSE_SERVER");
+        unsetenv("ALSA_CONFIG_PATH");
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Runs `step` with standard error going to a file, and returns what was written there.
+    template <typename Step>
+    std::string StandardErrorOf(Step step) {
+        const std::filesystem::path file = folder_ / "stderr.txt";
+        const int saved = ::dup(STDERR_FILENO);
+        const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(capture, STDERR_FILENO);
+        ::close(capture);
+        step();
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
+    const std::filesystem::path piece = folder_ / "piece.mid";
+    const auto bytes = Smf(0, 480, {Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End()});
+    std::ofstream(piece, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    // Twice: the second start tries the outputs again.
+    for (int start = 0; start < 2; ++start) {
+        const std::string printed = StandardErrorOf([&] { player.StartPlay(piece); });
+        EXPECT_EQ(printed, "") << "start " << start;
+        EXPECT_EQ(controls.problem, "No sound output available");
+        EXPECT_FALSE(player.HasGraph());
+    }
+}
+
+}  // namespace
+}  // namespace brindal::playback

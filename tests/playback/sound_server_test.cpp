@@ -1,0 +1,237 @@
+// What reaches a real sound server: recordings of the sink when one piece follows another on the
+// same service (nothing of the first may sound at the start of the next), and the properties a
+// mixer shows for the stream. The checks are written over a kind of server, so that each server
+// the program plays through is one more entry in the list of kinds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "playback/fluidsynth/fluidsynth_service.h"
+#include "playback/player.h"
+#include "tests/support/midi_bytes.h"
+#include "tests/support/pipewire_server.h"
+#include "tests/support/pulse_server.h"
+#include "tests/support/recording_controls.h"
+
+namespace brindal::playback {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Bytes;
+using testing::Events;
+using testing::RecordingControls;
+using testing::Smf;
+
+// A kind of sound server: a private server that this process's sound output plays into while it
+// lives (Ready, Folder, Address for pactl, PlayingStreams), and a recording of its sink's
+// monitor at Recording::kRate, mono, 16-bit, from construction until Finish.
+struct PulseAudio {
+    using Server = testing::PulseServer;
+    using Recording = testing::MonitorRecording;
+};
+struct PipeWire {
+    using Server = testing::PipeWireServer;
+    using Recording = testing::MonitorRecording;
+};
+
+constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
+constexpr std::uint32_t kTicksPerSecond = 2 * kDivision;
+
+// An organ chord that sounds for `seconds` and is then let go.
+Bytes HeldChord(double seconds) {
+    const auto ticks = static_cast<std::uint32_t>(seconds * kTicksPerSecond);
+    return Smf(0, kDivision,
+               {Events{}
+                    .Program(0, 0, 19)
+                    .NoteOn(0, 0, 60)
+                    .NoteOn(0, 0, 64)
+                    .NoteOff(ticks, 0, 60)
+                    .NoteOff(0, 0, 64)
+                    .End()});
+}
+
+// A piece that ends after one second with its chord still held, the sustain pedal down and the
+// pitch bent: everything a piece can leave behind in the synthesizer when it ends.
+Bytes EndsSounding() {
+    return Smf(0, kDivision,
+               {Events{}
+                    .Program(0, 0, 19)
+                    .Raw(0, {0xB0, 64, 127})     // sustain pedal down
+                    .Raw(0, {0xE0, 0x00, 0x70})  // pitch bent up
+                    .NoteOn(0, 0, 67)
+                    .NoteOn(0, 0, 71)
+                    .End(kTicksPerSecond)});
+}
+
+// One second of nothing, then a piano note.
+Bytes SilenceThenNote() {
+    return Smf(
+        0, kDivision,
+        {Events{}.Program(0, 0, 0).NoteOn(kTicksPerSecond, 0, 72).NoteOff(kDivision, 0, 72).End()});
+}
+
+constexpr double kFirstNote = 1.0;  // seconds from the start of SilenceThenNote to its note
+constexpr int kSoundPeak = 300;     // about -40 dBFS: clearly music
+
+double PeakDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+    int peak = 0;
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    }
+    return peak == 0 ? -200.0 : 20.0 * std::log10(peak / 32768.0);
+}
+
+// The properties of this process's stream on the server at `address`, as pactl lists them.
+std::map<std::string, std::string> OwnStreamProperties(const std::string& address,
+                                                       const std::filesystem::path& folder) {
+    const std::filesystem::path list = folder / "sink-inputs.txt";
+    testing::RunProgram({"pactl", "--server=" + address, "list", "sink-inputs"}, list);
+    std::ifstream in(list);
+    std::map<std::string, std::string> stream;
+    std::map<std::string, std::string> own;
+    const auto keep_if_own = [&] {
+        if (stream["application.process.id"] == std::to_string(::getpid())) {
+            own = stream;
+        }
+        stream.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Sink Input #", 0) == 0) {
+            keep_if_own();
+        }
+        // Properties are listed as: key = "value"
+        const auto equals = line.find(" = \"");
+        if (equals != std::string::npos && line.back() == '"') {
+            const auto key_begin = line.find_first_not_of(" \t");
+            stream[line.substr(key_begin, equals - key_begin)] =
+                line.substr(equals + 4, line.size() - equals - 5);
+        }
+    }
+    keep_if_own();
+    return own;
+}
+
+template <typename Kind>
+class SoundServer : public ::testing::Test {
+  protected:
+    using Recording = typename Kind::Recording;
+
+    void SetUp() override { ASSERT_TRUE(server_.Ready()) << "no private sound server"; }
+
+    std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
+        const std::filesystem::path file = server_.Folder() / name;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+    bool WaitForNoStreams() {
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (server_.PlayingStreams() != 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // Plays SilenceThenNote with a new player on `service` and checks the sink: digital silence
+    // (below -90 dBFS) from the start until shortly before the note, then the note.
+    void ExpectSilenceUntilTheFirstNote(MediaService& service) {
+        ASSERT_TRUE(WaitForNoStreams()) << "the first piece's stream stayed open";
+        const std::filesystem::path second = Write("second.mid", SilenceThenNote());
+        Recording recording(server_);
+        const auto recording_began = std::chrono::steady_clock::now();
+        RecordingControls controls;
+        Player player(service, controls);
+        player.StartPlay(second);
+        const double started =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - recording_began)
+                .count();
+        ASSERT_TRUE(player.Playing()) << controls.problem;
+        std::this_thread::sleep_for(1800ms);
+        const std::vector<std::int16_t> samples = recording.Finish();
+
+        // The note reaches the sink a little after its time, never before; a margin of 0.15 s
+        // allows for the recorder's own start-up.
+        const auto silent_until =
+            static_cast<std::size_t>((started + kFirstNote - 0.15) * Recording::kRate);
+        ASSERT_GT(samples.size(), silent_until + Recording::kRate / 2);
+        const double before = PeakDbfs(samples, 0, silent_until);
+        const double after = PeakDbfs(samples, silent_until, samples.size());
+        std::cout << "[ level    ] before the first note " << before << " dBFS, after " << after
+                  << " dBFS\n";
+        EXPECT_LT(before, -90.0) << "the previous piece sounds at the start of the next";
+        EXPECT_GT(after, 20.0 * std::log10(kSoundPeak / 32768.0)) << "the note was not heard";
+    }
+
+    typename Kind::Server server_;
+};
+
+using ServerKinds = ::testing::Types<PulseAudio, PipeWire>;
+TYPED_TEST_SUITE(SoundServer, ServerKinds);
+
+TYPED_TEST(SoundServer, CleanRestartAfterStopWhileAChordSounds) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    player.StartPlay(this->Write("first.mid", HeldChord(10.0)));
+    ASSERT_TRUE(player.Playing()) << controls.problem;
+    std::this_thread::sleep_for(1s);
+    player.StopPlay();
+    this->ExpectSilenceUntilTheFirstNote(service);
+}
+
+TYPED_TEST(SoundServer, CleanRestartAfterAPieceThatEndedByItselfWithItsNotesHeld) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    player.StartPlay(this->Write("first.mid", EndsSounding()));
+    ASSERT_TRUE(player.Playing()) << controls.problem;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (controls.play_timer && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        player.playTimer_Timer();
+    }
+    ASSERT_FALSE(player.Playing()) << "the end of the piece was not noticed";
+    this->ExpectSilenceUntilTheFirstNote(service);
+}
+
+TYPED_TEST(SoundServer, CleanRestartAfterThePlayerWasDestroyedWhileAChordSounded) {
+    // What closing the window does: the player goes, and with it its graph, without a stop.
+    FluidSynthService service;
+    {
+        RecordingControls controls;
+        Player player(service, controls);
+        player.StartPlay(this->Write("first.mid", HeldChord(10.0)));
+        ASSERT_TRUE(player.Playing()) << controls.problem;
+        std::this_thread::sleep_for(1s);
+    }
+    this->ExpectSilenceUntilTheFirstNote(service);
+}
+
+TYPED_TEST(SoundServer, TheStreamShowsAsBrindalsMusic) {
+    FluidSynthService service;
+    RecordingControls controls;
+    Player player(service, controls);
+    player.StartPlay(this->Write("piece.mid", HeldChord(3.0)));
+    ASSERT_TRUE(player.Playing()) << controls.problem;
+    auto properties = OwnStreamProperties(this->server_.Address(), this->server_.Folder());
+    EXPECT_EQ(properties["application.name"], "Brindal");
+    EXPECT_EQ(properties["application.icon_name"], "org.brindal.Brindal");
+    EXPECT_EQ(properties["media.role"], "music");
+}
+
+}  // namespace
+}  // namespace brindal::playback

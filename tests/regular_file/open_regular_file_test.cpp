@@ -1,0 +1,186 @@
+#include "regular_file/open_regular_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/support/as_unprivileged_user.h"
+
+namespace brindal::regular_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+  public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "brindal-open-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+        // Open to everyone, so that only the permissions a case sets stand in the way.
+        fs::permissions(path_, fs::perms::others_exec, fs::perm_options::add);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::permissions(path_ / "closed", fs::perms::owner_all, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    fs::path Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path_ / name, std::ios::binary) << text;
+        return path_ / name;
+    }
+    fs::path Fifo(const std::string& name) const {
+        ::mkfifo((path_ / name).c_str(), 0600);
+        return path_ / name;
+    }
+    fs::path Link(const std::string& name, const fs::path& target) const {
+        fs::create_symlink(target, path_ / name);
+        return path_ / name;
+    }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Case {
+    std::string name;
+    std::function<fs::path(const Folder&)> make;
+    std::optional<OpenProblem> problem;  // none: it opens
+    std::string text;                    // what the failure says
+    bool unprivileged = false;           // opened as a user whom permissions stop
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kMissing = "The file does not exist.";
+const std::string kDenied = "Permission to read the file was denied.";
+const std::string kFolder = "The path names a folder, not a file.";
+const std::string kSpecial = "The path names a device, pipe or socket, not a regular file.";
+
+std::vector<Case> Cases() {
+    const auto song = [](const Folder& f) { return f.Write("song.mid", "MThd"); };
+    return {
+        {"regular file", song, {}, ""},
+        {"link to a regular file",
+         [song](const Folder& f) { return f.Link("link.mid", song(f)); },
+         {},
+         ""},
+        {"empty path", [](const Folder&) { return fs::path{}; }, OpenProblem::Missing, kMissing},
+        {"missing file", [](const Folder& f) { return f.Path() / "gone.mid"; },
+         OpenProblem::Missing, kMissing},
+        {"missing folder on the way",
+         [](const Folder& f) { return f.Path() / "nowhere" / "x.mid"; }, OpenProblem::Missing,
+         kMissing},
+        {"dangling link",
+         [](const Folder& f) { return f.Link("dangling.mid", f.Path() / "gone.mid"); },
+         OpenProblem::Missing, kMissing},
+        {"a file on the way", [song](const Folder& f) { return song(f) / "x.mid"; },
+         OpenProblem::PathThroughAFile, "A part of the file's path is not a folder."},
+        {"folder", [](const Folder& f) { return f.Path(); }, OpenProblem::Folder, kFolder},
+        {"link to a folder", [](const Folder& f) { return f.Link("folder.mid", f.Path()); },
+         OpenProblem::Folder, kFolder},
+        // No writer ever opens these FIFOs: the open must neither block nor wait for one.
+        {"FIFO", [](const Folder& f) { return f.Fifo("pipe.mid"); }, OpenProblem::NotRegular,
+         kSpecial},
+        {"link to a FIFO",
+         [](const Folder& f) { return f.Link("link-pipe.mid", f.Fifo("pipe.mid")); },
+         OpenProblem::NotRegular, kSpecial},
+        {"device", [](const Folder&) { return fs::path("/dev/zero"); }, OpenProblem::NotRegular,
+         kSpecial},
+        {"link to a device", [](const Folder& f) { return f.Link("zero.mid", "/dev/zero"); },
+         OpenProblem::NotRegular, kSpecial},
+        {"file its user may not read",
+         [song](const Folder& f) {
+             const fs::path file = song(f);
+             fs::permissions(file, fs::perms::none);
+             return file;
+         },
+         OpenProblem::Denied, kDenied, true},
+        {"file in a folder its user may not search",
+         [](const Folder& f) {
+             fs::create_directory(f.Path() / "closed");
+             const fs::path file = f.Write("closed/song.mid", "MThd");
+             fs::permissions(f.Path() / "closed", fs::perms::owner_all);
+             return file;
+         },
+         OpenProblem::Denied, kDenied, true},
+    };
+}
+
+class OpenRegularFileCases : public ::testing::TestWithParam<Case> {};
+
+// Opens the case's path and sums up what came of it; in a child process when unprivileged, so
+// the outcome is a plain text.
+std::string Outcome(const fs::path& path) {
+    auto opened = OpenRegularFile(path);
+    if (auto* failure = std::get_if<OpenFailure>(&opened)) {
+        return "refused " + std::to_string(static_cast<int>(failure->problem)) + " " +
+               FailureText(*failure);
+    }
+    const OpenFile& file = std::get<OpenFile>(opened);
+    const int flags = ::fcntl(file.fd(), F_GETFL);
+    char first[4] = {};
+    const bool read_all = ::read(file.fd(), first, sizeof first) == 4;
+    return std::string("opened") + ((flags & O_NONBLOCK) != 0 ? " non-blocking" : "") +
+           ((flags & O_ACCMODE) != O_RDONLY ? " writable" : "") +
+           (read_all ? " " + std::string(first, 4) : " unread") + " " + std::to_string(file.size());
+}
+
+TEST_P(OpenRegularFileCases, OpensOnlyARegularFileOrSaysWhyNot) {
+    const Case& c = GetParam();
+    Folder folder;
+    const fs::path path = c.make(folder);
+    const std::string expected =
+        c.problem ? "refused " + std::to_string(static_cast<int>(*c.problem)) + " " + c.text
+                  : "opened MThd 4";
+    if (c.unprivileged) {
+        EXPECT_TRUE(brindal::testing::AsUnprivilegedUser([&] { return Outcome(path) == expected; }))
+            << expected;
+    } else {
+        EXPECT_EQ(Outcome(path), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenRegularFileCases, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char ch : info.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
+
+TEST(OpenRegularFile, RefusesAFileAboveTheLimitAndTakesOneAtIt) {
+    Folder folder;
+    const fs::path file = folder.Write("song.mid", "MThd");
+    const auto above = OpenRegularFile(file, 3);
+    ASSERT_TRUE(std::holds_alternative<OpenFailure>(above));
+    EXPECT_EQ(std::get<OpenFailure>(above).problem, OpenProblem::TooLarge);
+    EXPECT_EQ(FailureText(std::get<OpenFailure>(above)), "The file is too large.");
+    EXPECT_TRUE(std::holds_alternative<OpenFile>(OpenRegularFile(file, 4)));
+}
+
+TEST(OpenRegularFile, ClosesItsDescriptorWhenItGoes) {
+    Folder folder;
+    const fs::path file = folder.Write("song.mid", "MThd");
+    int fd = -1;
+    {
+        auto opened = OpenRegularFile(file);
+        ASSERT_TRUE(std::holds_alternative<OpenFile>(opened));
+        OpenFile moved = std::move(std::get<OpenFile>(opened));
+        fd = moved.fd();
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0);
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+}  // namespace
+}  // namespace brindal::regular_file
