@@ -1,8 +1,8 @@
 #pragma once
 
 // Drives the real window as a user would: clicks on its buttons, a file dialog that answers
-// what the test tells it, message boxes answered at once, and whatever media service the test
-// plays through.
+// what the test tells it, message boxes answered at once, whatever media service the test plays
+// through, and a folder of its own for the files the test writes.
 
 #include <QAbstractItemModel>
 #include <QListView>
@@ -16,7 +16,10 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/support/midi_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/window_doubles.h"
 #include "window/paths.h"
 #include "window/quorvel.h"
@@ -53,11 +56,28 @@ class WindowDriver {
     }
     void GetFile(const std::filesystem::path& file) { GetFile(window::FromPath(file)); }
 
+    // "song.mid" in the driver's folder: a header and a text event ("Other info") for each of
+    // `texts`, which the scan lists after its two header lines.
+    std::filesystem::path WriteTexts(const std::vector<std::string>& texts) {
+        Bytes bytes = Header(1, 2, 0x60);
+        for (const std::string& text : texts) {
+            Append(bytes, TextEvent(0x01, text));
+        }
+        return folder.Write("song.mid", bytes);
+    }
+    // Gets, plays and scans a file of `texts` as the user would, with three clicks.
+    void ScanTexts(const std::vector<std::string>& texts) {
+        GetFile(WriteTexts(texts));
+        Click("FileGet");
+        Click("FileScan");
+    }
+
+    // A row of the result list as it shows.
+    QString Row(int row) { return List()->model()->index(row, 0).data().toString(); }
     QStringList ListItems() {
         QStringList items;
-        const QAbstractItemModel* model = List()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            items << model->index(row, 0).data().toString();
+        for (int row = 0; row < List()->model()->rowCount(); ++row) {
+            items << Row(row);
         }
         return items;
     }
@@ -85,6 +105,7 @@ class WindowDriver {
     }
 
     // Made in this order and gone in the reverse: the window last in, first out.
+    TempFolder folder;
     Media media;
     FakeFileDialog dial;
     FakeMessageBox messages;
