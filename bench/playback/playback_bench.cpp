@@ -15,6 +15,7 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using brindal::playback::FluidSynthSetup;
 using brindal::testing::Bytes;
 using brindal::testing::Events;
 using brindal::testing::Smf;
+using brindal::testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSoundfont = "/usr/share/sounds/sf2/default-GM.sf2";
@@ -41,14 +43,6 @@ Bytes PieceOfSize(std::size_t bytes) {
         tracks[t].End();
     }
     return Smf(1, 480, tracks);
-}
-
-std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
 }
 
 double Ms(Clock::duration d) {
@@ -165,10 +159,10 @@ int main(int argc, char** argv) {
     std::printf("soundfont load alone (%s): %.1f ms\n", kSoundfont, BareSoundfontLoadMs());
     std::printf("%-8s %10s %14s %16s %10s\n", "file", "bytes", "first start", "later (median)",
                 "stop");
+    const TempFolder folder;
     for (const auto& size : sizes) {
         const Bytes piece = PieceOfSize(size.bytes);
-        const std::string file =
-            Write("brindal-bench-" + std::to_string(size.bytes) + ".mid", piece);
+        const std::string file = folder.Write(std::to_string(size.bytes) + ".mid", piece);
         Timer timer;
         FluidSynthService service(timer.Setup());
         const StartFigures first = TimeStart(service, timer, file);
@@ -182,11 +176,10 @@ int main(int argc, char** argv) {
         std::sort(later.begin(), later.end());
         std::printf("%-8s %10zu %11.1f ms %13.1f ms %7.1f ms\n", size.name, piece.size(),
                     first.to_sound_ms, later[later.size() / 2], stop_ms);
-        std::remove(file.c_str());
     }
 
-    const std::string small = Write("brindal-bench-memory.mid", PieceOfSize(200));
-    const std::string large = Write("brindal-bench-memory-1mb.mid", PieceOfSize(1024 * 1024));
+    const std::string small = folder.Write("memory.mid", PieceOfSize(200));
+    const std::string large = folder.Write("memory-1mb.mid", PieceOfSize(1024 * 1024));
     const long bare = MemoryOf(argv[0], "bare", small);
     const long idle = MemoryOf(argv[0], "idle", small);
     const long playing = MemoryOf(argv[0], "playing", small);
@@ -196,7 +189,5 @@ int main(int argc, char** argv) {
         "(%.2fx); playing a small file %ld KB (%.2fx); playing 1 MB %ld KB (%.2fx)\n",
         bare, idle, static_cast<double>(idle) / bare, playing, static_cast<double>(playing) / bare,
         playing_large, static_cast<double>(playing_large) / bare);
-    std::remove(small.c_str());
-    std::remove(large.c_str());
     return 0;
 }

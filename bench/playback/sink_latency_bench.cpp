@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -202,22 +202,16 @@ ProgramStart TimeProgramStart(FluidSynthService& service, std::atomic<Clock::rep
     return figures;
 }
 
-std::string WritePiece() {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("brindal-sink-latency-" + std::to_string(getpid()) + ".mid"))
-                                 .string();
-    const auto piece = Smf(0, 480,
-                           {Events{}
-                                .Program(0, 0, 19)
-                                .NoteOn(0, 0, 60)
-                                .NoteOn(0, 0, 67)
-                                .NoteOff(480, 0, 60)
-                                .NoteOff(0, 0, 67)
-                                .End()});
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(piece.data()),
-               static_cast<std::streamsize>(piece.size()));
-    return path;
+// A chord of two notes for a beat.
+brindal::testing::Bytes Piece() {
+    return Smf(0, 480,
+               {Events{}
+                    .Program(0, 0, 19)
+                    .NoteOn(0, 0, 60)
+                    .NoteOn(0, 0, 67)
+                    .NoteOff(480, 0, 60)
+                    .NoteOff(0, 0, 67)
+                    .End()});
 }
 
 struct Spread {
@@ -353,7 +347,8 @@ int main() {
     for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
         fluid_set_log_function(level, nullptr, nullptr);
     }
-    const std::string file = WritePiece();
+    const brindal::testing::TempFolder folder;
+    const std::string file = folder.Write("piece.mid", Piece());
     std::printf(
         "Time from the click to the first sound at the sink; later starts: median (range) "
         "of %d\n",
@@ -364,6 +359,5 @@ int main() {
     ok = InChild([&] { return BenchOn<PipeWireServer>("PipeWire", file); }) && ok;
     ok = InChild([] { return FirstStartParts<PulseServer>("PulseAudio"); }) && ok;
     ok = InChild([] { return FirstStartParts<PipeWireServer>("PipeWire"); }) && ok;
-    std::remove(file.c_str());
     return ok ? 0 : 1;
 }

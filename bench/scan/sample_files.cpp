@@ -1,77 +1,50 @@
 #include "sample_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "tests/support/midi_bytes.h"
 
 namespace brindal::bench {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Chunk;
+using testing::Events;
+using testing::Header;
 
 constexpr std::uint64_t kTrackSize = 1'000'000;
 
-void Append(Bytes& out, std::initializer_list<std::uint8_t> bytes) {
-    out.insert(out.end(), bytes);
-}
-
-void AppendBigEndian(Bytes& out, std::uint64_t value, int width) {
-    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void AppendText(Bytes& out, std::uint8_t type, const std::string& text) {
-    Append(out, {0x00, 0xFF, type, static_cast<std::uint8_t>(text.size())});
-    out.insert(out.end(), text.begin(), text.end());
-}
-
-Bytes Header(std::uint16_t format, std::uint16_t tracks) {
-    Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-    AppendBigEndian(out, format, 2);
-    AppendBigEndian(out, tracks, 2);
-    AppendBigEndian(out, 480, 2);
-    return out;
-}
-
-void AppendTrack(Bytes& out, const Bytes& events) {
-    Append(out, {'M', 'T', 'r', 'k'});
-    AppendBigEndian(out, events.size() + 4, 4);
-    out.insert(out.end(), events.begin(), events.end());
-    Append(out, {0x00, 0xFF, 0x2F, 0x00});
+Bytes Track(Events& events) {
+    return Chunk("MTrk", events.End().bytes());
 }
 
 Bytes TempoTrack() {
-    Bytes events;
-    AppendText(events, 0x03, "Benchmark Piece");
-    AppendText(events, 0x02, "Generated for timing the scan");
-    Append(events, {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
-    Append(events, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
-    Append(events, {0x00, 0xFF, 0x59, 0x02, 0x00, 0x00});
-    Bytes out;
-    AppendTrack(out, events);
-    return out;
+    Events events;
+    events.Text(0, 0x03, "Benchmark Piece")
+        .Text(0, 0x02, "Generated for timing the scan")
+        .Tempo(0, 500000)
+        .Raw(0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08})
+        .Raw(0, {0xFF, 0x59, 0x02, 0x00, 0x00});
+    return Track(events);
 }
 
 // Note-on/note-off pairs on one channel with short delta times, and a lyric every few
 // thousand notes; about kTrackSize bytes in all.
 Bytes NoteTrack(unsigned number) {
-    Bytes events;
-    const auto channel = static_cast<std::uint8_t>(number % 16);
-    AppendText(events, 0x03, "Instrument " + std::to_string(number));
-    for (unsigned note = 0; events.size() + 16 < kTrackSize; ++note) {
-        const auto pitch = static_cast<std::uint8_t>(36 + (note * 7 + number) % 60);
-        Append(events, {static_cast<std::uint8_t>(note % 4 * 0x10),
-                        static_cast<std::uint8_t>(0x90 | channel), pitch, 0x64, 0x60,
-                        static_cast<std::uint8_t>(0x80 | channel), pitch, 0x40});
+    Events events;
+    const int channel = static_cast<int>(number % 16);
+    events.Text(0, 0x03, "Instrument " + std::to_string(number));
+    for (unsigned note = 0; events.bytes().size() + 16 < kTrackSize; ++note) {
+        const int pitch = static_cast<int>(36 + (note * 7 + number) % 60);
+        events.NoteOn(note % 4 * 0x10, channel, pitch, 0x64).NoteOff(0x60, channel, pitch);
         if (note % 4096 == 4095) {
-            AppendText(events, 0x05, "la" + std::to_string(note % 7));
+            events.Text(0, 0x05, "la" + std::to_string(note % 7));
         }
     }
-    Bytes out;
-    AppendTrack(out, events);
-    return out;
+    return Track(events);
 }
 
 void WriteOut(std::ofstream& out, const Bytes& bytes) {
@@ -92,7 +65,7 @@ std::ofstream Create(const std::filesystem::path& file) {
 void WriteDenseNoteFile(const std::filesystem::path& file, std::uint64_t size) {
     const auto note_tracks = static_cast<unsigned>(std::max<std::uint64_t>(1, size / kTrackSize));
     auto out = Create(file);
-    WriteOut(out, Header(1, static_cast<std::uint16_t>(note_tracks + 1)));
+    WriteOut(out, Header(1, static_cast<int>(note_tracks + 1)));
     WriteOut(out, TempoTrack());
     for (unsigned track = 1; track <= note_tracks; ++track) {
         WriteOut(out, NoteTrack(track));

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "sample_files.h"
 #include "scanner/byte_reader.h"
 #include "scanner/examine.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -113,19 +115,13 @@ bool MeasureInChild(const fs::path& file, Figures& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::optional<brindal::testing::TempFolder> temporary;
     fs::path folder;
-    bool remove_folder = false;
     if (argc > 1) {
         folder = argv[1];
         fs::create_directories(folder);
     } else {
-        std::string pattern = (fs::temp_directory_path() / "brindal-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        folder = pattern;
-        remove_folder = true;
+        folder = temporary.emplace().Path();
     }
 
     struct Kind {
@@ -158,9 +154,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             fs::remove(file);
         }
-    }
-    if (remove_folder) {
-        fs::remove_all(folder);
     }
     return failures == 0 ? 0 : 1;
 }

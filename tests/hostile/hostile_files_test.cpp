@@ -246,6 +246,17 @@ bool AsTheCaseNeeds(const HostileCase& c, Clicks clicks) {
     return c.needs_permissions ? brindal::testing::AsUnprivilegedUser(checked) : checked();
 }
 
+// Makes the case's file in the session's folder, chooses it with "Get file" and does to it what
+// the case does next.
+template <typename Session>
+void GetTheCaseFile(Session& session, const HostileCase& c) {
+    const fs::path file = c.make(session.folder);
+    session.GetFile(file);
+    if (c.after_get) {
+        c.after_get(file);
+    }
+}
+
 // The scan, where sound does not matter: a fake service plays anything, which is what makes
 // "Scan File" available, as a first playback does for the user.
 class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
@@ -257,18 +268,14 @@ class ScanThroughWindow : public ::testing::TestWithParam<HostileCase> {
     }
 
     FakeSession session;
-    TempFolder folder;
+    const TempFolder& folder = session.folder;
 };
 
 TEST_P(ScanThroughWindow, EndsInAClearOutcomeAndWritesNothing) {
     const HostileCase& c = GetParam();
     folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
     PlayAGoodPieceFirst();
-    const fs::path file = c.make(folder);
-    session.GetFile(file);
-    if (c.after_get) {
-        c.after_get(file);
-    }
+    GetTheCaseFile(session, c);
     const Snapshot before = TakeSnapshot(folder.Path());
 
     const bool as_expected = AsTheCaseNeeds(c, [&] {
@@ -294,7 +301,7 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
 
     brindal::testing::PulseServer pulse;
     RealSession session{PulseOnly()};
-    TempFolder folder;
+    const TempFolder& folder = session.folder;
 
   private:
     static playback::FluidSynthSetup PulseOnly() {
@@ -307,11 +314,7 @@ class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
 TEST_P(PlayThroughWindow, StartsOrIsRefusedQuietlyAndWritesNothing) {
     const HostileCase& c = GetParam();
     folder.LetEveryoneThrough();  // the user nobody, too, reaches what is inside
-    const fs::path file = c.make(folder);
-    session.GetFile(file);
-    if (c.after_get) {
-        c.after_get(file);
-    }
+    GetTheCaseFile(session, c);
     const Snapshot before = TakeSnapshot(folder.Path());
 
     const bool as_expected = AsTheCaseNeeds(c, [&] {

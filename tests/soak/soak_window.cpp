@@ -85,7 +85,7 @@ bool Cycle(Session& session, const fs::path& piece) {
 
 fs::path WritePiece(const brindal::testing::TempFolder& folder) {
     Events track;
-    track.Raw(0, {0xFF, 0x03, 0x04, 'S', 'o', 'a', 'k'})
+    track.Text(0, 0x03, "Soak")
         .Tempo(0, 500000)
         .Program(0, 0, 0)
         .NoteOn(0, 0, 60)

@@ -92,6 +92,9 @@ class Events {
     Events& Tempo(std::uint32_t delta, std::uint32_t micros_per_quarter) {
         return Event(delta, testing::Tempo(micros_per_quarter));
     }
+    Events& Text(std::uint32_t delta, std::uint8_t type, std::string_view text) {
+        return Event(delta, TextEvent(type, text));
+    }
     Events& End(std::uint32_t delta = 0) { return Raw(delta, {0xFF, 0x2F, 0x00}); }
     const Bytes& bytes() const { return bytes_; }
 

@@ -2,6 +2,12 @@
 # Runs a test program on a private X server of its own, stopped again afterwards.
 # Usage: run_on_private_display.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
+
+# Listing a GoogleTest program's tests shows no window.
+if [[ " $* " == *" --gtest_list_tests "* ]]; then
+    exec "$@"
+fi
+
 source "$(dirname "$0")/private_display.sh"
 
 work=$(mktemp -d)

@@ -1,8 +1,8 @@
 #pragma once
 
 // Drives the real window as a user would: clicks on its buttons, a file dialog that answers
-// what the test tells it, message boxes answered at once, and whatever media service the test
-// plays through.
+// what the test tells it, message boxes answered at once, whatever media service the test plays
+// through, and a folder of its own for the files the test writes.
 
 #include <QAbstractItemModel>
 #include <QByteArray>
@@ -18,11 +18,19 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "tests/support/midi_bytes.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/window_doubles.h"
 #include "window/quorvel.h"
 
 namespace brindal::testing {
+
+// The name a file dialog gives for `file`: the one the file system holds, decoded as Qt does.
+inline QString DialogName(const std::filesystem::path& file) {
+    return QFile::decodeName(QByteArray::fromStdString(file.native()));
+}
 
 // Owns the window and what it talks to; `Media` is made from the arguments given.
 template <typename Media = FakeMediaService>
@@ -52,16 +60,30 @@ class WindowDriver {
         dial.answers.push_back(std::move(answer));
         Click("ResetIt");
     }
-    // The dialog answers with the name the file system holds, as a real one would.
-    void GetFile(const std::filesystem::path& file) {
-        GetFile(QFile::decodeName(QByteArray::fromStdString(file.native())));
+    void GetFile(const std::filesystem::path& file) { GetFile(DialogName(file)); }
+
+    // "song.mid" in the driver's folder: a header and a text event ("Other info") for each of
+    // `texts`, which the scan lists after its two header lines.
+    std::filesystem::path WriteTexts(const std::vector<std::string>& texts) {
+        Bytes bytes = Header(1, 2, 0x60);
+        for (const std::string& text : texts) {
+            Append(bytes, TextEvent(0x01, text));
+        }
+        return folder.Write("song.mid", bytes);
+    }
+    // Gets, plays and scans a file of `texts` as the user would, with three clicks.
+    void ScanTexts(const std::vector<std::string>& texts) {
+        GetFile(WriteTexts(texts));
+        Click("FileGet");
+        Click("FileScan");
     }
 
+    // A row of the result list as it shows.
+    QString Row(int row) { return List()->model()->index(row, 0).data().toString(); }
     QStringList ListItems() {
         QStringList items;
-        const QAbstractItemModel* model = List()->model();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            items << model->index(row, 0).data().toString();
+        for (int row = 0; row < List()->model()->rowCount(); ++row) {
+            items << Row(row);
         }
         return items;
     }
@@ -89,6 +111,7 @@ class WindowDriver {
     }
 
     // Made in this order and gone in the reverse: the window last in, first out.
+    TempFolder folder;
     Media media;
     FakeFileDialog dial;
     FakeMessageBox messages;

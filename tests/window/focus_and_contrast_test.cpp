@@ -5,24 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
-#include <QListView>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "artwork/faces.h"
 #include "tests/support/expected_colours.h"
-#include "tests/support/window_doubles.h"
-#include "window/quorvel.h"
+#include "tests/support/window_driver.h"
+#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -44,31 +41,11 @@ double Contrast(const QColor& a, const QColor& b) {
 
 const QColor kFaceBackground(0, 0, 128);
 
-class FocusAndContrastTest : public ::testing::Test {
+class FocusAndContrastTest : public ::testing::Test, protected testing::WindowDriver<> {
   protected:
     FocusAndContrastTest() {
-        window.Form_Load();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    QPushButton* Button(const char* name) {
-        return window.findChild<QPushButton*>(QString::fromLatin1(name));
-    }
-    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
-
-    QString WriteSong(int texts) {
-        std::string bytes("MThd\0\0\0\6\0\1\0\2\0\x60", 14);
-        for (int i = 0; i < texts; ++i) {
-            const std::string text = "Text number " + std::to_string(i) +
-                                     (i == 5 ? std::string(120, 'w') : std::string());
-            bytes += std::string("\xFF\x01") + static_cast<char>(text.size()) + text;
-        }
-        const QString path = dir.filePath(QStringLiteral("song.mid"));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        return path;
     }
 
     // Where the face's picture lies in a grab of `button`: found by its pixels.
@@ -122,12 +99,6 @@ class FocusAndContrastTest : public ::testing::Test {
         }
         return true;
     }
-
-    testing::FakeMediaService media;
-    testing::FakeFileDialog dial;
-    testing::FakeMessageBox messages;
-    QTemporaryDir dir;
-    Quorvel window{media, dial, messages};
 };
 
 TEST_F(FocusAndContrastTest, GetFileHasAPlainlyVisibleFocusFrameFromTheStart) {
@@ -146,7 +117,7 @@ TEST_F(FocusAndContrastTest, GetFileHasAPlainlyVisibleFocusFrameFromTheStart) {
 }
 
 TEST_F(FocusAndContrastTest, TheFrameFollowsTheFocusOverEveryPaintedFace) {
-    dial.answers.push_back(WriteSong(1));
+    dial.answers.push_back(brindal::testing::DialogName(WriteTexts({"Text number 0"})));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "Get file"
     const std::pair<const char*, const artwork::FaceRows*> faces[] = {
         {"FileGet", &artwork::kFileGetFace}, {"ExitUs", &artwork::kExitUsFace}};
@@ -161,8 +132,7 @@ TEST_F(FocusAndContrastTest, TheFrameFollowsTheFocusOverEveryPaintedFace) {
 }
 
 TEST_F(FocusAndContrastTest, ReturnAndEnterPressTheFocusedButton) {
-    const QString song = WriteSong(1);
-    dial.answers.push_back(song);
+    dial.answers.push_back(brindal::testing::DialogName(WriteTexts({"Text number 0"})));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_EQ(dial.filtersShown.size(), 1u);  // "Get file" had the focus
     ASSERT_TRUE(Button("FileGet")->isEnabled());
@@ -175,10 +145,12 @@ TEST_F(FocusAndContrastTest, ReturnAndEnterPressTheFocusedButton) {
 }
 
 TEST_F(FocusAndContrastTest, ScrollBarsReadOnTheBlackList) {
-    dial.answers.push_back(WriteSong(40));
-    QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
-    QTest::mouseClick(Button("FileGet"), Qt::LeftButton);
-    QTest::mouseClick(Button("FileScan"), Qt::LeftButton);
+    // Forty rows, the sixth far wider than the list.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back("Text number " + std::to_string(i) + (i == 5 ? std::string(120, 'w') : ""));
+    }
+    ScanTexts(texts);
     QScrollBar* vertical = List()->verticalScrollBar();
     QScrollBar* horizontal = List()->horizontalScrollBar();
     ASSERT_TRUE(

@@ -10,7 +10,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -33,12 +32,11 @@ using brindal::testing::operator+;
 
 class QuorvelTest : public ::testing::Test, protected brindal::testing::WindowDriver<> {
   protected:
+    // Writes `name` in the driver's folder; its path as the file dialog would give it, made from
+    // `name` itself, so that a name changed on its way to the file system shows.
     QString WriteFile(const QString& name, const Bytes& bytes) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        return path;
+        folder.Write(ToPath(name), bytes);
+        return brindal::testing::DialogName(folder.Path()) + '/' + name;
     }
 
     QString MidiFile(const QString& name = QStringLiteral("song.mid")) {
@@ -50,8 +48,6 @@ class QuorvelTest : public ::testing::Test, protected brindal::testing::WindowDr
     bool Called(const std::string& call) {
         return std::find(Calls().begin(), Calls().end(), call) != Calls().end();
     }
-
-    QTemporaryDir dir;
 };
 
 const QStringList kSongLines = {"File Format = 1  [Midi 1] ", "Total Tracks =  1 ",
@@ -400,8 +396,8 @@ TEST_F(QuorvelTest, FileThatCannotBeReadSaysSoAndDisablesPlayAndScan) {
     EXPECT_FALSE(text[1].isEmpty());
     EXPECT_EQ(States(), "--++");
 
-    GetFile(dir.path());  // a folder is no file either
-    Click("FileGet");     // the fake plays anything
+    GetFile(folder.Path());  // a folder is no file either
+    Click("FileGet");        // the fake plays anything
     Click("FileScan");
     EXPECT_EQ(messages.shown.size(), 2u);
 }

@@ -4,63 +4,34 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QListView>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
-#include <optional>
 #include <string>
+#include <vector>
 
-#include "tests/support/window_doubles.h"
-#include "window/quorvel.h"
+#include "tests/support/window_driver.h"
 
 namespace brindal::window {
 namespace {
-
-std::string TextEvent(const std::string& text) {
-    return std::string("\xFF\x01") + static_cast<char>(text.size()) + text;
-}
 
 const std::string kLongText =
     "a text far wider than the list, with words to wrap at and a run without any blank: "
     "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567"
     "89 <b>tags</b> & more";
 
-class ResultListTest : public ::testing::Test {
+class ResultListTest : public ::testing::Test, protected testing::WindowDriver<> {
   protected:
-    ResultListTest() { window.Form_Load(); }
-
-    QListView* List() { return window.findChild<QListView*>(QStringLiteral("Lista")); }
-    void Click(const char* name) {
-        QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(name)),
-                          Qt::LeftButton);
-    }
-
     // Scans a file whose texts are `texts`, after the two header lines.
     void Scan(const std::vector<std::string>& texts) {
-        std::string bytes("MThd\0\0\0\6\0\1\0\2\0\x60", 14);
-        for (const std::string& text : texts) {
-            bytes += TextEvent(text);
-        }
-        const QString path = dir.filePath(QStringLiteral("song.mid"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-        file.close();
-        dial.answers.push_back(path);
-        Click("ResetIt");
-        Click("FileGet");
-        Click("FileScan");
+        ScanTexts(texts);
         ASSERT_TRUE(messages.shown.empty());
     }
 
-    QString Row(int row) { return List()->model()->index(row, 0).data().toString(); }
     QPoint RowCentre(int row) {
         return List()->visualRect(List()->model()->index(row, 0)).center();
     }
@@ -75,12 +46,6 @@ class ResultListTest : public ::testing::Test {
         }
         return nullptr;
     }
-
-    testing::FakeMediaService media;
-    testing::FakeFileDialog dial;
-    testing::FakeMessageBox messages;
-    QTemporaryDir dir;
-    Quorvel window{media, dial, messages};
 };
 
 TEST_F(ResultListTest, CtrlCCopiesEverySelectedRowInListOrderAsItShows) {
@@ -106,11 +71,7 @@ TEST_F(ResultListTest, CtrlCCopiesEverySelectedRowInListOrderAsItShows) {
 
     QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier);
-    QStringList all;
-    for (int row = 0; row < 6; ++row) {
-        all << Row(row);
-    }
-    EXPECT_EQ(clipboard->text(), all.join('\n'));
+    EXPECT_EQ(clipboard->text(), ListItems().join('\n'));
 }
 
 TEST_F(ResultListTest, ContextMenuOffersCopyAndSelectAll) {
