@@ -37,7 +37,8 @@ int main(int argc, char* argv[]) {
     // sound library is even mapped.
     brindal::app::SoundModuleService service(
         brindal::app::SoundModuleCandidates(QCoreApplication::applicationDirPath()));
-    brindal::window::QtFileDialog dial;
+    brindal::window::StartFolder start;
+    brindal::window::QtFileDialog dial(start);
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
     window.Form_Load();
