@@ -18,6 +18,7 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/window/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/dialogs.h"
 
@@ -29,30 +30,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace brindal::window {
 namespace {
 
+using testing::ScopedVariable;
 using testing::WhenShown;
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const QString& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedVariable() {
-        if (had_) {
-            qputenv(name_, old_);
-        } else {
-            qunsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // A home of its own whose XDG music folder is "Tunes", and a working folder elsewhere.
 class FileDialogTest : public ::testing::Test {
