@@ -49,14 +49,22 @@ class DesktopFileDialogTest : public ::testing::Test {
         }
     }
 
-    // Acts on the chooser in the portal's process as a user does, at the keyboard.
+    // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
+    // after a while, so that a chooser gone early fails the test instead of hanging it.
     static void InChooser(const QString& keys) {
         const QString script = QStringLiteral(
-                                   "set -e; window=$(xdotool search --sync --name '^Open$' | "
-                                   "head -n1); xdotool mousemove --window \"$window\" 40 40; "
-                                   "sleep 0.5; ") +
+                                   "set -e; window=$(timeout 20 xdotool search --sync --name "
+                                   "'^Open$' | head -n1); [ -n \"$window\" ]; "
+                                   "xdotool mousemove --window \"$window\" 40 40; sleep 0.5; ") +
                                keys;
-        EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0);
+        EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
+            << keys.toStdString();
+    }
+    // Types `path` into the chooser's location bar. What the chooser completes of it by itself
+    // is selected as it is typed, and is dropped again.
+    static QString TypeLocation(const QString& path) {
+        return "xdotool key ctrl+l; xdotool type --delay 10 '" + path +
+               "'; sleep 0.5; xdotool key Delete; ";
     }
 
     // Shows the dialog and, while it is up, acts on the chooser; notes whether Qt's dialog
@@ -99,14 +107,37 @@ TEST_F(WithPortal, TheDesktopsChooserChoosesTheFile) {
     ASSERT_TRUE(FileChooserPortalRuns());
     const QString song = dir.filePath(QStringLiteral("SONG.MID"));
     const hostile::Snapshot before = hostile::TakeSnapshot(ToPath(home.path()));
-    EXPECT_EQ(ShowAndAct("xdotool key ctrl+l; xdotool type --delay 10 '" + song +
-                         "'; sleep 0.3; xdotool key Return"),
-              song);
+    EXPECT_EQ(ShowAndAct(TypeLocation(song) + "xdotool key Return"), song);
     EXPECT_FALSE(qtDialogShown);
     // Cancelling chooses nothing, so the window keeps the file chosen before.
     EXPECT_EQ(ShowAndAct(QStringLiteral("xdotool key Escape")), std::nullopt);
     EXPECT_FALSE(qtDialogShown);
     EXPECT_EQ(hostile::TakeSnapshot(ToPath(home.path())), before);
+}
+
+// What the chooser shows, as a person using a screen reader hears it.
+QStringList ChooserShows() {
+    QProcess reader;
+    reader.start(QStringLiteral(BRINDAL_CHOOSER_SHOWS), {});
+    EXPECT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(reader.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
+    QStringList shown;
+    WhenShown<QDialog>([&](QDialog& dialog) {
+        ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
+        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return; sleep 1.5");
+        shown = ChooserShows();
+        InChooser(QStringLiteral("xdotool key Escape"));
+    });
+    EXPECT_EQ(dial.ShowOpen(&owner, kMidi), std::nullopt);
+    EXPECT_EQ(shown, (QStringList{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
+                                  "file a.mid", "filter Midi file (*.mid*)"}));
 }
 
 using WithoutPortal = DesktopFileDialogTest;

@@ -71,7 +71,13 @@ if $portal; then
     # The portal and its chooser keep their own records in a home of their own.
     mkdir -p "$work/portal-home" && mkdir -m 0700 "$work/portal-run"
     portal_env=(env HOME="$work/portal-home" XDG_RUNTIME_DIR="$work/portal-run"
-        XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory GTK_A11Y=none)
+        XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory)
+    # The accessibility bus, through which a test reads what the chooser shows.
+    "${portal_env[@]}" /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >"$work/a11y.log" 2>&1 &
+    pids+=($!)
+    wait_for "the accessibility bus" quietly gdbus call --session --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetNameOwner org.a11y.Bus
     "${portal_env[@]}" /usr/libexec/xdg-desktop-portal-gtk --replace >"$work/portal-gtk.log" 2>&1 &
     pids+=($!)
     wait_for "the GTK portal" quietly gdbus call --session --dest org.freedesktop.DBus \
