@@ -52,11 +52,13 @@ class DesktopFileDialogTest : public ::testing::Test {
     // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
     // after a while, so that a chooser gone early fails the test instead of hanging it.
     static void InChooser(const QString& keys) {
-        const QString script = QStringLiteral(
-                                   "set -e; window=$(timeout 20 xdotool search --sync --name "
-                                   "'^Open$' | head -n1); [ -n \"$window\" ]; "
-                                   "xdotool mousemove --window \"$window\" 40 40; sleep 0.5; ") +
-                               keys;
+        const QString script =
+            QStringLiteral(
+                "set -e; window=$(timeout 20 xdotool search --sync --name "
+                "'^Open$' | head -n1); [ -n \"$window\" ]; "
+                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\"; "
+                "sleep 0.5; ") +
+            keys;
         EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
             << keys.toStdString();
     }
