@@ -16,6 +16,10 @@ packages=(
     xvfb x11-utils xdotool libx11-dev pulseaudio pulseaudio-utils sox
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
+    # the file chooser tests: a private session bus with the desktop portal and its GTK chooser,
+    # read through the accessibility bus
+    dbus-daemon libglib2.0-bin xdg-desktop-portal xdg-desktop-portal-gtk at-spi2-core
+    python3-pyatspi
 )
 
 missing=()
