@@ -22,6 +22,8 @@ namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kFileChooser = QStringLiteral("org.freedesktop.portal.FileChooser");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kResponse = QStringLiteral("Response");
 
 // A running portal answers at once; one that is still being started by the bus gets a moment.
 constexpr int kPortalQueryMilliseconds = 3000;
@@ -29,7 +31,8 @@ constexpr int kPortalQueryMilliseconds = 3000;
 // The answers of a portal request, from the Request interface's Response signal.
 constexpr uint kResponseChosen = 0;
 
-// The portal's filter, "(sa(us))": a name and its conditions, each a glob (0) or a MIME type (1).
+// The portal's filter, "(sa(us))": a name and its conditions, each a glob or a MIME type.
+constexpr uint kGlobCondition = 0;
 struct FilterCondition {
     uint kind = 0;
     QString glob;
@@ -171,15 +174,12 @@ std::optional<QString> PortalFileDialog::ShowOpen(QWidget* parent, const FileFil
     RegisterPortalTypes();
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("brindal%1").arg(QRandomGenerator::global()->generate());
-    const PortalFilter midi{filter.description, {{0, AnyCaseGlob(filter.pattern)}}};
+    const PortalFilter midi{filter.description, {{kGlobCondition, AnyCaseGlob(filter.pattern)}}};
 
     PendingChoice pending(parent);
-    QString request = RequestPath(bus, token);
-    const auto listen = [&](const QString& path) {
-        return bus.connect(kPortalService, path, QStringLiteral("org.freedesktop.portal.Request"),
-                           QStringLiteral("Response"), &pending, SLOT(Response(uint, QVariantMap)));
-    };
-    listen(request);
+    const QString request = RequestPath(bus, token);
+    bus.connect(kPortalService, request, kRequest, kResponse, &pending,
+                SLOT(Response(uint, QVariantMap)));
     QDBusServiceWatcher watcher(kPortalService, bus, QDBusServiceWatcher::WatchForUnregistration);
     QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &pending,
                      &PendingChoice::PortalGone);
@@ -203,10 +203,10 @@ std::optional<QString> PortalFileDialog::ShowOpen(QWidget* parent, const FileFil
     // Portals older than the request-path rule make a path of their own.
     const QString madePath = qvariant_cast<QDBusObjectPath>(reply.arguments().first()).path();
     if (madePath != request) {
-        bus.disconnect(kPortalService, request, QStringLiteral("org.freedesktop.portal.Request"),
-                       QStringLiteral("Response"), &pending, SLOT(Response(uint, QVariantMap)));
-        request = madePath;
-        listen(request);
+        bus.disconnect(kPortalService, request, kRequest, kResponse, &pending,
+                       SLOT(Response(uint, QVariantMap)));
+        bus.connect(kPortalService, madePath, kRequest, kResponse, &pending,
+                    SLOT(Response(uint, QVariantMap)));
     }
 
     pending.exec();
