@@ -19,8 +19,9 @@ packages=(
     pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon libpulse-dev
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
-    # the Wayland test: a compositor, a session bus and the accessibility bus with its client
-    weston libglib2.0-bin at-spi2-core python3-pyatspi
+    # the Wayland test: a compositor; the file chooser tests: the desktop portal and its GTK
+    # chooser; both read the window through the accessibility bus on a private session bus
+    weston xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -30,11 +30,26 @@ class MessageBox {
     virtual void ShowMessage(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
-// Qt's own file dialog rather than the desktop's: the desktops' dialogs cut the description short
-// at its parenthesis and may match the pattern in one letter case only.
+// Where an open-file dialog opens: in the folder of the file chosen last in this run, and before
+// any choice in the user's music folder when there is one, else in the home folder; never in the
+// folder the program was started from. It is held in memory only, so every run starts afresh.
+class StartFolder {
+  public:
+    QString Folder() const;
+    void Chosen(const QString& file);
+
+  private:
+    QString lastFolder_;
+};
+
+// Qt's own file dialog, sized to the screen it opens on.
 class QtFileDialog : public FileDialog {
   public:
+    explicit QtFileDialog(StartFolder& start) : start_(start) {}
     std::optional<QString> ShowOpen(QWidget* parent, const FileFilter& filter) override;
+
+  private:
+    StartFolder& start_;
 };
 
 class QtMessageBox : public MessageBox {

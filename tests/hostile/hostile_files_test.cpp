@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
-#include "tests/hostile/folder_snapshot.h"
 #include "tests/support/as_unprivileged_user.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/temp_folder.h"
@@ -37,6 +37,8 @@ using brindal::testing::Be;
 using brindal::testing::Bytes;
 using brindal::testing::Chunk;
 using brindal::testing::Header;
+using brindal::testing::Snapshot;
+using brindal::testing::TakeSnapshot;
 using brindal::testing::TempFolder;
 // The real window, with a fake media service that plays anything or with the real player.
 using FakeSession = brindal::testing::WindowDriver<>;

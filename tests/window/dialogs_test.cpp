@@ -16,24 +16,12 @@
 #include <QTimer>
 #include <functional>
 
+#include "tests/window/when_shown.h"
+
 namespace brindal::window {
 namespace {
 
-// Runs `answer` on the modal dialog once it is up, as a user would act on it. Should the dialog
-// never turn up as expected, it is closed after a while so that the test fails instead of hanging.
-template <typename Dialog>
-void WhenShown(std::function<void(Dialog&)> answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        answer(*dialog);
-    });
-    QTimer::singleShot(10000, [] {
-        if (QWidget* stuck = QApplication::activeModalWidget()) {
-            stuck->close();
-        }
-    });
-}
+using testing::WhenShown;
 
 class QtFileDialogTest : public ::testing::Test {
   protected:
@@ -69,7 +57,8 @@ class QtFileDialogTest : public ::testing::Test {
     }
 
     QTemporaryDir dir;
-    QtFileDialog dial;
+    StartFolder start;
+    QtFileDialog dial{start};
     const FileFilter midi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
 };
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <tuple>
 
-namespace brindal::hostile {
+namespace brindal::testing {
 
 // What a folder holds: for each entry its kind, size, permissions and modification time. Two
 // equal snapshots mean nothing was written, created, removed or changed in between.
@@ -35,4 +35,4 @@ inline Snapshot TakeSnapshot(const std::filesystem::path& folder) {
     return snapshot;
 }
 
-}  // namespace brindal::hostile
+}  // namespace brindal::testing

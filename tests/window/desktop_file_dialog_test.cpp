@@ -1,0 +1,154 @@
+// The program's file dialog with and without a desktop portal on the session bus. The tests of
+// WithPortal run on a private desktop with the portal and its GTK chooser running
+// (private_desktop.sh --portal), those of WithoutPortal on one without.
+
+#include "window/desktop_file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+#include <ostream>
+
+#include "tests/support/folder_snapshot.h"
+#include "tests/window/scoped_variable.h"
+#include "tests/window/when_shown.h"
+#include "window/paths.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace brindal::window {
+namespace {
+
+using testing::ScopedVariable;
+using testing::WhenShown;
+
+const FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+
+TEST(AnyCaseGlobTest, PairsTheCasesOfEveryLetter) {
+    EXPECT_EQ(AnyCaseGlob(QStringLiteral("*.mid")), "*.[mM][iI][dD]");
+    EXPECT_EQ(AnyCaseGlob(QStringLiteral("*.MP3")), "*.[mM][pP]3");
+    EXPECT_EQ(AnyCaseGlob(QStringLiteral("Ä?.*")), "[äÄ]?.*");
+}
+
+// A folder of files in several cases of ".mid", and others.
+class DesktopFileDialogTest : public ::testing::Test {
+  protected:
+    DesktopFileDialogTest() {
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "c.txt"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
+    // after a while, so that a chooser gone early fails the test instead of hanging it.
+    static void InChooser(const QString& keys) {
+        const QString script =
+            QStringLiteral(
+                "set -e; window=$(timeout 20 xdotool search --sync --name "
+                "'^Open$' | head -n1); [ -n \"$window\" ]; "
+                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\"; "
+                "sleep 0.5; ") +
+            keys;
+        EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
+            << keys.toStdString();
+    }
+    // Types `path` into the chooser's location bar. What the chooser completes of it by itself
+    // is selected as it is typed, and is dropped again.
+    static QString TypeLocation(const QString& path) {
+        return "xdotool key ctrl+l; xdotool type --delay 10 '" + path +
+               "'; sleep 0.5; xdotool key Delete; ";
+    }
+
+    // Shows the dialog and, while it is up, acts on the chooser; notes whether Qt's dialog
+    // showed instead.
+    std::optional<QString> ShowAndAct(const QString& keys) {
+        qtDialogShown = false;
+        WhenShown<QDialog>([&](QDialog& dialog) {
+            qtDialogShown = qobject_cast<QFileDialog*>(&dialog) != nullptr;
+            if (qtDialogShown) {
+                dialog.reject();
+                return;
+            }
+            InChooser(keys);
+        });
+        return dial.ShowOpen(&owner, kMidi);
+    }
+
+    void SetUp() override {
+        owner.resize(375, 305);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    }
+
+    QTemporaryDir dir;
+    // Every per-user folder of the program lies in a fresh home.
+    QTemporaryDir home;
+    ScopedVariable homeVariable{"HOME", home.path()};
+    ScopedVariable config{"XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config"))};
+    ScopedVariable cache{"XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache"))};
+    ScopedVariable data{"XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share"))};
+    ScopedVariable state{"XDG_STATE_HOME", home.filePath(QStringLiteral(".local/state"))};
+    QWidget owner;
+    DesktopFileDialog dial;
+    bool qtDialogShown = false;
+};
+
+using WithPortal = DesktopFileDialogTest;
+
+TEST_F(WithPortal, TheDesktopsChooserChoosesTheFile) {
+    ASSERT_TRUE(FileChooserPortalRuns());
+    const QString song = dir.filePath(QStringLiteral("SONG.MID"));
+    const brindal::testing::Snapshot before = brindal::testing::TakeSnapshot(ToPath(home.path()));
+    EXPECT_EQ(ShowAndAct(TypeLocation(song) + "xdotool key Return"), song);
+    EXPECT_FALSE(qtDialogShown);
+    // Cancelling chooses nothing, so the window keeps the file chosen before.
+    EXPECT_EQ(ShowAndAct(QStringLiteral("xdotool key Escape")), std::nullopt);
+    EXPECT_FALSE(qtDialogShown);
+    EXPECT_EQ(brindal::testing::TakeSnapshot(ToPath(home.path())), before);
+}
+
+// What the chooser shows, as a person using a screen reader hears it.
+QStringList ChooserShows() {
+    QProcess reader;
+    reader.start(QStringLiteral(BRINDAL_CHOOSER_SHOWS), {});
+    EXPECT_TRUE(reader.waitForFinished(20000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(reader.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
+    QStringList shown;
+    WhenShown<QDialog>([&](QDialog& dialog) {
+        ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
+        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return; sleep 1.5");
+        shown = ChooserShows();
+        InChooser(QStringLiteral("xdotool key Escape"));
+    });
+    EXPECT_EQ(dial.ShowOpen(&owner, kMidi), std::nullopt);
+    EXPECT_EQ(shown, (QStringList{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
+                                  "file a.mid", "filter Midi file (*.mid*)"}));
+}
+
+using WithoutPortal = DesktopFileDialogTest;
+
+TEST_F(WithoutPortal, QtsOwnDialogShows) {
+    EXPECT_FALSE(FileChooserPortalRuns());
+    EXPECT_EQ(ShowAndAct({}), std::nullopt);
+    EXPECT_TRUE(qtDialogShown);
+}
+
+}  // namespace
+}  // namespace brindal::window
