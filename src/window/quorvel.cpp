@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <exception>
+#include <new>
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "window/busy_pointer.h"
 #include "window/paths.h"
 
 namespace brindal::window {
@@ -73,10 +75,11 @@ QString MessageText(std::string_view text) {
 }  // namespace
 
 Quorvel::Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
-                 QWidget* parent)
+                 QWidget* parent, listing::ListingBounds bounds)
     : QWidget(parent),
       Dial_(Dial),
       Messages_(messages),
+      LineTable_(bounds),
       Player_(service, *this),
       PartnerImage_(QSize(artwork::kFaceWidth, artwork::kFaceHeight),
                     QGuiApplication::palette().color(QPalette::Window)),
@@ -199,14 +202,18 @@ void Quorvel::CentreOnScreen() {
 }
 
 void Quorvel::ResetIt_Click() {
-    ListaModel_.Clear();
-    Scanned_ = false;
-    LineTable_.StartListing();
-    ChooseFile();
-    IconMake();
-    GetButtonPicture();
-    SetStopItEnabled(false);
-    SetFileGetEnabled(true);
+    try {
+        ListaModel_.Clear();
+        Scanned_ = false;
+        LineTable_.StartListing();
+        ChooseFile();
+        IconMake();
+        GetButtonPicture();
+        SetStopItEnabled(false);
+        SetFileGetEnabled(true);
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+    }
 }
 
 void Quorvel::ChooseFile() {
@@ -221,17 +228,31 @@ void Quorvel::ChooseFile() {
 
 void Quorvel::FileScan_Click() {
     if (!Scanned_) {
-        const scanner::ScanReport report =
-            scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_);
-        // A scan cut short keeps what it found before the failure; show that first.
-        ListaModel_.ShowAcceptedLines();
-        if (report.verdict != scanner::ScanVerdict::Accepted) {
-            ReportUnscannedFile(report);
-            SetFileGetEnabled(false);
-            SetFileScanEnabled(false);
+        try {
+            ScanCurrentFile();
+        } catch (const std::exception& failure) {
+            ReportFailure(failure);
         }
     }
     Scanned_ = true;
+}
+
+void Quorvel::ScanCurrentFile() {
+    scanner::ScanReport report;
+    {
+        BusyPointer busy;
+        report = scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_,
+                                          [&busy] { busy.Advanced(); });
+    }
+    // A scan cut short keeps what it found before the failure; show that first.
+    ListaModel_.ShowAcceptedLines();
+    if (report.verdict != scanner::ScanVerdict::Accepted) {
+        ReportUnscannedFile(report);
+        SetFileGetEnabled(false);
+        SetFileScanEnabled(false);
+    } else if (report.end != scanner::ListingEnd::Whole) {
+        ReportCutListing(report.end);
+    }
 }
 
 void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
@@ -244,6 +265,34 @@ void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
     Messages_.ShowMessage(this, title,
                           QStringLiteral("Could not read the file \"%1\".").arg(name) +
                               QLatin1Char('\n') + MessageText(report.reason));
+}
+
+void Quorvel::ReportCutListing(scanner::ListingEnd end) {
+    const QString count = QString::number(LineTable_.LineCount());
+    const QString text = end == scanner::ListingEnd::AtBound
+                             ? QStringLiteral(
+                                   "The list stops here: it holds %1 lines, as many as one listing "
+                                   "may. The rest of the file was not scanned.")
+                                   .arg(count)
+                             : QStringLiteral(
+                                   "There was not enough memory to list the whole file. The list "
+                                   "stops here: it holds %1 lines.")
+                                   .arg(count);
+    Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+}
+
+void Quorvel::ReportFailure(const std::exception& failure) {
+    // Qt cannot carry an exception out of an event handler: what a command could not finish is
+    // reported instead, and the window carries on.
+    const QString text =
+        dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
+            ? QStringLiteral("There was not enough memory to finish the command.")
+            : QStringLiteral("The command could not be finished: %1").arg(failure.what());
+    try {
+        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+    } catch (const std::exception&) {
+        // Not even the message could be shown; the window still carries on.
+    }
 }
 
 void Quorvel::FileGet_Click() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 #include "listing/display_text.h"
 
@@ -20,7 +21,13 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= lines.size()) {
         return {};
     }
-    return QString::fromStdString(listing::DisplayText(lines[index.row()]));
+    // Asked for while the view paints, where an exception cannot pass: a row that cannot be
+    // shown for want of memory shows empty.
+    try {
+        return QString::fromStdString(listing::DisplayText(lines[index.row()]));
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void ResultListModel::Clear() {
