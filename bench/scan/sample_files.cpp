@@ -1,5 +1,8 @@
 #include "sample_files.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -87,7 +90,51 @@ std::ofstream Create(const std::filesystem::path& file) {
     return out;
 }
 
+// Text events, written a mebibyte at a time until `size` bytes, each made by `text(i)`.
+template <typename MakeText>
+void WriteTexts(const std::filesystem::path& file, std::uint64_t size, MakeText text) {
+    auto out = Create(file);
+    WriteOut(out, Header(0, 1));
+    Bytes piece;
+    std::uint64_t written = 0;
+    for (std::uint64_t i = 0; written < size; ++i) {
+        const std::string next = text(i);
+        Append(piece, {0xFF, 0x01, static_cast<std::uint8_t>(next.size())});
+        piece.insert(piece.end(), next.begin(), next.end());
+        if (piece.size() >= (1u << 20)) {
+            WriteOut(out, piece);
+            written += piece.size();
+            piece.clear();
+        }
+    }
+}
+
 }  // namespace
+
+void WriteSparseFile(const std::filesystem::path& file, std::uint64_t size) {
+    {
+        auto out = Create(file);
+        Bytes start = Header(0, 1);
+        Append(start, {0xFF, 0x03, 0x04, 'H', 'u', 'g', 'e'});
+        WriteOut(out, start);
+    }
+    if (::truncate(file.c_str(), static_cast<off_t>(size)) != 0) {
+        throw std::runtime_error("cannot extend " + file.string());
+    }
+}
+
+void WriteDistinctTextFile(const std::filesystem::path& file, std::uint64_t size) {
+    WriteTexts(file, size, [](std::uint64_t i) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08llu",
+                      static_cast<unsigned long long>(i % 100'000'000));
+        return std::string(digits);
+    });
+}
+
+void WriteRepeatedTextFile(const std::filesystem::path& file, std::uint64_t size) {
+    WriteTexts(file, size, [](std::uint64_t) { return std::string("La la la"); });
+}
 
 void WriteDenseNoteFile(const std::filesystem::path& file, std::uint64_t size) {
     const auto note_tracks = static_cast<unsigned>(std::max<std::uint64_t>(1, size / kTrackSize));

@@ -1,0 +1,195 @@
+// Times "Scan File" in the real window, offscreen, on four files that would list far more than
+// a listing holds, or nothing at all: a sparse 4 GiB file, 2 GB of distinct texts, 1 GB of one
+// text repeated and 1 GB of random bytes rich in 0xFF. For each it prints the scan's time beside
+// a plain memchr pass over the same file, the lines listed, whether the list-stops box came up,
+// and the resident memory before the scan beside the peak during it.
+//
+// Each file is written to FOLDER (or a new temporary folder), measured in a child process of
+// its own, so that the memory figures belong to that file alone, and deleted.
+//
+// usage: window_scan_bench [FOLDER]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QListView>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/scan/sample_files.h"
+#include "scanner/byte_reader.h"
+#include "tests/window/doubles.h"
+#include "window/paths.h"
+#include "window/quorvel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double memchr_seconds;
+    double scan_seconds;
+    long before_kib;
+    long peak_kib;
+    int lines;
+    bool box;
+};
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Counts the 0xFF bytes of the file the cheapest way there is, through a buffer of the size
+// the scan reads with.
+std::size_t MemchrPass(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> buffer(brindal::scanner::ByteReader::kBufferSize);
+    std::size_t markers = 0;
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        const char* next = buffer.data();
+        const char* const end = next + count;
+        while (const void* found = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next))) {
+            ++markers;
+            next = static_cast<const char*>(found) + 1;
+        }
+    }
+    ::close(fd);
+    return markers;
+}
+
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) {
+            return std::stol(line.substr(std::strlen(field)));
+        }
+    }
+    return 0;
+}
+
+Figures Measure(const fs::path& file) {
+    Figures figures{};
+    volatile std::size_t sink = 0;
+    // The first pass brings the file into the page cache, as far as it fits.
+    sink = sink + MemchrPass(file);
+    const auto floor_start = Clock::now();
+    sink = sink + MemchrPass(file);
+    figures.memchr_seconds = SecondsSince(floor_start);
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "window_scan_bench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    namespace doubles = brindal::window::testing;
+    doubles::FakeMediaService media;
+    doubles::FakeFileDialog dial;
+    doubles::FakeMessageBox messages;
+    brindal::window::Quorvel window(media, dial, messages);
+    window.Form_Load();
+    dial.answers.push_back(brindal::window::FromPath(file));
+    window.ResetIt_Click();
+    window.FileGet_Click();
+    QApplication::processEvents();
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    figures.before_kib = StatusKiB("VmRSS:");
+    const auto scan_start = Clock::now();
+    window.FileScan_Click();
+    figures.scan_seconds = SecondsSince(scan_start);
+    figures.peak_kib = StatusKiB("VmHWM:");
+    figures.lines = window.findChild<QListView*>(QStringLiteral("Lista"))->model()->rowCount();
+    figures.box = !messages.shown.empty();
+    return figures;
+}
+
+bool MeasureInChild(const fs::path& file, Figures& figures) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const Figures measured = Measure(file);
+        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) ==
+                                           static_cast<ssize_t>(sizeof figures);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0) {
+        ::waitpid(child, &status, 0);
+    }
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path folder;
+    bool remove_folder = false;
+    if (argc > 1) {
+        folder = argv[1];
+        fs::create_directories(folder);
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "brindal-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        folder = pattern;
+        remove_folder = true;
+    }
+
+    struct Kind {
+        const char* name;
+        void (*write)(const fs::path&, std::uint64_t);
+        std::uint64_t size;
+    };
+    namespace samples = brindal::bench;
+    const Kind kinds[] = {
+        {"sparse", samples::WriteSparseFile, std::uint64_t{4} << 30},
+        {"distinct texts", samples::WriteDistinctTextFile, 2'000'000'000},
+        {"one text repeated", samples::WriteRepeatedTextFile, 1'000'000'000},
+        {"0xFF-rich random", samples::WriteMarkerRichFile, 1'000'000'000},
+    };
+
+    std::printf("%-18s %8s %10s %10s %9s %8s %5s %10s %10s\n", "file", "size MB", "memchr s",
+                "scan s", "scan/mem", "lines", "box", "before MB", "peak MB");
+    int failures = 0;
+    for (const auto& kind : kinds) {
+        const fs::path file = folder / "window-scan-bench.mid";
+        kind.write(file, kind.size);
+        const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
+        Figures figures{};
+        const bool measured = MeasureInChild(file, figures);
+        fs::remove(file);
+        if (!measured) {
+            std::fprintf(stderr, "measuring %s failed\n", kind.name);
+            ++failures;
+            continue;
+        }
+        std::printf("%-18s %8.0f %10.3f %10.3f %9.2f %8d %5s %10.1f %10.1f\n", kind.name, megabytes,
+                    figures.memchr_seconds, figures.scan_seconds,
+                    figures.scan_seconds / figures.memchr_seconds, figures.lines,
+                    figures.box ? "yes" : "no", static_cast<double>(figures.before_kib) / 1024.0,
+                    static_cast<double>(figures.peak_kib) / 1024.0);
+        std::fflush(stdout);
+    }
+    if (remove_folder) {
+        fs::remove_all(folder);
+    }
+    return failures == 0 ? 0 : 1;
+}
