@@ -8,23 +8,17 @@
 // its own, so that the memory figures belong to that file alone, and deleted.
 //
 // usage: window_scan_bench [FOLDER]
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QListView>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
+#include "bench/scan/measuring.h"
 #include "bench/scan/sample_files.h"
-#include "scanner/byte_reader.h"
+#include "tests/support/resident_memory.h"
 #include "tests/window/doubles.h"
 #include "window/paths.h"
 #include "window/quorvel.h"
@@ -47,42 +41,13 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Counts the 0xFF bytes of the file the cheapest way there is, through a buffer of the size
-// the scan reads with.
-std::size_t MemchrPass(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<char> buffer(brindal::scanner::ByteReader::kBufferSize);
-    std::size_t markers = 0;
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        const char* next = buffer.data();
-        const char* const end = next + count;
-        while (const void* found = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next))) {
-            ++markers;
-            next = static_cast<const char*>(found) + 1;
-        }
-    }
-    ::close(fd);
-    return markers;
-}
-
-long StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field)) {
-            return std::stol(line.substr(std::strlen(field)));
-        }
-    }
-    return 0;
-}
-
 Figures Measure(const fs::path& file) {
     Figures figures{};
     volatile std::size_t sink = 0;
     // The first pass brings the file into the page cache, as far as it fits.
-    sink = sink + MemchrPass(file);
+    sink = sink + brindal::bench::MemchrPass(file);
     const auto floor_start = Clock::now();
-    sink = sink + MemchrPass(file);
+    sink = sink + brindal::bench::MemchrPass(file);
     figures.memchr_seconds = SecondsSince(floor_start);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -101,57 +66,21 @@ Figures Measure(const fs::path& file) {
     window.FileGet_Click();
     QApplication::processEvents();
 
-    std::ofstream("/proc/self/clear_refs") << "5";
-    figures.before_kib = StatusKiB("VmRSS:");
+    brindal::testing::ResetPeakMemory();
+    figures.before_kib = brindal::testing::ReadMemory().now;
     const auto scan_start = Clock::now();
     window.FileScan_Click();
     figures.scan_seconds = SecondsSince(scan_start);
-    figures.peak_kib = StatusKiB("VmHWM:");
+    figures.peak_kib = brindal::testing::ReadMemory().peak;
     figures.lines = window.findChild<QListView*>(QStringLiteral("Lista"))->model()->rowCount();
     figures.box = !messages.shown.empty();
     return figures;
 }
 
-bool MeasureInChild(const fs::path& file, Figures& figures) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const Figures measured = Measure(file);
-        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) ==
-                                           static_cast<ssize_t>(sizeof figures);
-    ::close(channel[0]);
-    int status = 0;
-    if (child > 0) {
-        ::waitpid(child, &status, 0);
-    }
-    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path folder;
-    bool remove_folder = false;
-    if (argc > 1) {
-        folder = argv[1];
-        fs::create_directories(folder);
-    } else {
-        std::string pattern = (fs::temp_directory_path() / "brindal-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
-        folder = pattern;
-        remove_folder = true;
-    }
+    const brindal::bench::BenchFolder folder(argc, argv);
 
     struct Kind {
         const char* name;
@@ -170,11 +99,12 @@ int main(int argc, char** argv) {
                 "scan s", "scan/mem", "lines", "box", "before MB", "peak MB");
     int failures = 0;
     for (const auto& kind : kinds) {
-        const fs::path file = folder / "window-scan-bench.mid";
+        const fs::path file = folder.Path() / "window-scan-bench.mid";
         kind.write(file, kind.size);
         const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
         Figures figures{};
-        const bool measured = MeasureInChild(file, figures);
+        const bool measured =
+            brindal::bench::MeasureInChild(figures, [&] { return Measure(file); });
         fs::remove(file);
         if (!measured) {
             std::fprintf(stderr, "measuring %s failed\n", kind.name);
@@ -187,9 +117,6 @@ int main(int argc, char** argv) {
                     figures.box ? "yes" : "no", static_cast<double>(figures.before_kib) / 1024.0,
                     static_cast<double>(figures.peak_kib) / 1024.0);
         std::fflush(stdout);
-    }
-    if (remove_folder) {
-        fs::remove_all(folder);
     }
     return failures == 0 ? 0 : 1;
 }

@@ -22,12 +22,16 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/midi_bytes.h"
 #include "playback/pulse_server.h"
+#include "tests/support/resident_memory.h"
 #include "tests/window/doubles.h"
 
 namespace brindal::hostile {
 namespace {
 
 namespace fs = std::filesystem;
+using brindal::testing::Memory;
+using brindal::testing::ReadMemory;
+using brindal::testing::ResetPeakMemory;
 using playback::testing::Append;
 using playback::testing::Be;
 using playback::testing::Bytes;
@@ -225,30 +229,6 @@ std::vector<HostileCase> HostileCases() {
          [](const fs::path& p) { fs::remove(p); }, false,
          CouldNotRead(unicode, "The file does not exist."), 0, kNotPlayable},
     };
-}
-
-// Peak and current resident memory of this process, in KiB.
-struct Memory {
-    long peak = 0;
-    long now = 0;
-};
-
-Memory ReadMemory() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) {
-            memory.peak = std::stol(line.substr(6));
-        } else if (line.starts_with("VmRSS:")) {
-            memory.now = std::stol(line.substr(6));
-        }
-    }
-    return memory;
-}
-
-// Starts a new peak, so that the next reading's peak belongs to what ran in between.
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 bool RootReadsAnyway() {

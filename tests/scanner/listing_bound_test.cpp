@@ -43,76 +43,67 @@ Bytes TenTexts() {
     return file;
 }
 
-TEST(ListingBound, TheScanStopsReadingAtTheLineThatDoesNotFit) {
-    const Bytes file = TenTexts();
-    CountingSource source(file, kChunk);
-    ScanState state;
-    listing::LineTable lines({5, 1000});
-    const ScanReport report = ExamineBytes(source, state, lines);
+// One scan of TenTexts(), read kChunk bytes at a time.
+struct TenTextScan {
+    explicit TenTextScan(listing::ListingBounds bounds, const ReadProgress& progress = {})
+        : lines(bounds), report(ExamineBytes(source, state, lines, progress)) {}
 
-    EXPECT_EQ(report.verdict, ScanVerdict::Accepted);
-    EXPECT_EQ(report.end, ListingEnd::AtBound);
+    const Bytes file = TenTexts();
+    CountingSource source{file, kChunk};
+    ScanState state;
+    listing::LineTable lines;
+    ScanReport report;
+};
+
+TEST(ListingBound, TheScanStopsReadingAtTheLineThatDoesNotFit) {
+    const TenTextScan scan({5, 1000});
+    EXPECT_EQ(scan.report.verdict, ScanVerdict::Accepted);
+    EXPECT_EQ(scan.report.end, ListingEnd::AtBound);
     // The two header lines, the title and two more texts; the sixth line was refused.
-    const std::vector<std::string> listed(lines.Lines().begin(), lines.Lines().end());
+    const std::vector<std::string> listed(scan.lines.Lines().begin(), scan.lines.Lines().end());
     EXPECT_EQ(listed, (std::vector<std::string>{"File Format = 0  [Midi 0] ", "Total Tracks =  0 ",
                                                 "Title: text number 10000000  ",
                                                 "Other info: text number 10000001  ",
                                                 "Other info: text number 10000002  "}));
     // Nothing past the fourth text event was asked for, beyond the chunk it ends in.
     const std::size_t fourthTextEnd = 14 + 4 * 23;
-    EXPECT_LE(source.taken, fourthTextEnd + kChunk);
+    EXPECT_LE(scan.source.taken, fourthTextEnd + kChunk);
 }
 
 TEST(ListingBound, AFileThatFitsExactlyIsListedWhole) {
-    const Bytes file = TenTexts();
-    CountingSource source(file, kChunk);
-    ScanState state;
-    listing::LineTable lines({12, 1000});
-    const ScanReport report = ExamineBytes(source, state, lines);
-    EXPECT_EQ(report.end, ListingEnd::Whole);
-    EXPECT_EQ(lines.LineCount(), 12u);
-    EXPECT_EQ(source.taken, file.size());
+    const TenTextScan scan({12, 1000});
+    EXPECT_EQ(scan.report.end, ListingEnd::Whole);
+    EXPECT_EQ(scan.lines.LineCount(), 12u);
+    EXPECT_EQ(scan.source.taken, scan.file.size());
 }
 
 TEST(ListingBound, ProgressIsToldOfEveryBufferRead) {
-    const Bytes file = TenTexts();
-    CountingSource source(file, kChunk);
-    ScanState state;
-    listing::LineTable lines;
     int reads = 0;
-    ExamineBytes(source, state, lines, [&reads] { ++reads; });
-    EXPECT_EQ(reads, static_cast<int>((file.size() + kChunk - 1) / kChunk));
+    const TenTextScan scan({}, [&reads] { ++reads; });
+    EXPECT_EQ(reads, static_cast<int>((scan.file.size() + kChunk - 1) / kChunk));
 }
 
 TEST(ListingBound, MemoryRunningOutEndsTheScanWithTheLinesSoFar) {
-    const Bytes file = TenTexts();
-    CountingSource source(file, kChunk);
-    ScanState state;
-    listing::LineTable lines;
     // The fifth buffer cannot be had, partway through the third text: by then the title and one
     // more text are listed.
     int reads = 0;
-    const ScanReport report = ExamineBytes(source, state, lines, [&reads] {
+    const TenTextScan scan({}, [&reads] {
         if (++reads == 5) {
             throw std::bad_alloc();
         }
     });
-    EXPECT_EQ(report.verdict, ScanVerdict::Accepted);
-    EXPECT_EQ(report.end, ListingEnd::OutOfMemory);
-    EXPECT_EQ(lines.LineCount(), 4u);
-    EXPECT_EQ(lines.Line(3), "Other info: text number 10000001  ");
-    EXPECT_EQ(source.taken, 5 * kChunk);
+    EXPECT_EQ(scan.report.verdict, ScanVerdict::Accepted);
+    EXPECT_EQ(scan.report.end, ListingEnd::OutOfMemory);
+    EXPECT_EQ(scan.lines.LineCount(), 4u);
+    EXPECT_EQ(scan.lines.Line(3), "Other info: text number 10000001  ");
+    EXPECT_EQ(scan.source.taken, 5 * kChunk);
 }
 
 TEST(ListingBound, MemoryRunningOutBeforeTheHeaderMakesTheFileUnreadable) {
-    const Bytes file = TenTexts();
-    CountingSource source(file, kChunk);
-    ScanState state;
-    listing::LineTable lines;
-    const ScanReport report = ExamineBytes(source, state, lines, [] { throw std::bad_alloc(); });
-    EXPECT_EQ(report.verdict, ScanVerdict::Unreadable);
-    EXPECT_EQ(report.reason, "There is not enough memory to scan the file.");
-    EXPECT_EQ(lines.LineCount(), 0u);
+    const TenTextScan scan({}, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(scan.report.verdict, ScanVerdict::Unreadable);
+    EXPECT_EQ(scan.report.reason, "There is not enough memory to scan the file.");
+    EXPECT_EQ(scan.lines.LineCount(), 0u);
 }
 
 }  // namespace

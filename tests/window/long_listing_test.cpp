@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/resident_memory.h"
 #include "tests/window/doubles.h"
 #include "tests/window/failing_new.h"
 #include "window/busy_pointer.h"
@@ -29,6 +30,9 @@ void PrintTo(const QString& text, std::ostream* out) {
 namespace brindal::window {
 namespace {
 
+using brindal::testing::Memory;
+using brindal::testing::ReadMemory;
+using brindal::testing::ResetPeakMemory;
 using testing::FakeFileDialog;
 using testing::FakeMediaService;
 using testing::FakeMessageBox;
@@ -54,28 +58,6 @@ QStringList DistinctLines(int count, std::size_t length = 8) {
                                         DistinctText(i, length) + "  ");
     }
     return lines;
-}
-
-struct Memory {
-    long now = 0;   // KiB resident
-    long peak = 0;  // KiB resident at most since the last reset
-};
-
-Memory ReadMemory() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) {
-            memory.peak = std::stol(line.substr(6));
-        } else if (line.starts_with("VmRSS:")) {
-            memory.now = std::stol(line.substr(6));
-        }
-    }
-    return memory;
-}
-
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 constexpr long kMiB = 1024;  // in KiB

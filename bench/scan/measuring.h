@@ -1,0 +1,101 @@
+#pragma once
+
+// What the scan benchmarks share: the memchr floor, measuring in a child process, and the
+// folder the generated files go to.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "scanner/byte_reader.h"
+
+namespace brindal::bench {
+
+// Counts the 0xFF bytes of the file the cheapest way there is, through a buffer of the size
+// the scan reads with.
+inline std::size_t MemchrPass(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> buffer(scanner::ByteReader::kBufferSize);
+    std::size_t markers = 0;
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        const char* next = buffer.data();
+        const char* const end = next + count;
+        while (const void* found = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next))) {
+            ++markers;
+            next = static_cast<const char*>(found) + 1;
+        }
+    }
+    ::close(fd);
+    return markers;
+}
+
+// Runs `measure` in a child process of its own, so that the peak memory it reads belongs to
+// that one measurement, and hands back the figures it returned.
+template <typename Figures, typename Measure>
+bool MeasureInChild(Figures& figures, Measure measure) {
+    static_assert(std::is_trivially_copyable_v<Figures>);
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const Figures measured = measure();
+        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) ==
+                                           static_cast<ssize_t>(sizeof figures);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0) {
+        ::waitpid(child, &status, 0);
+    }
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The folder named on the command line, or a new temporary one that goes with this object.
+class BenchFolder {
+  public:
+    BenchFolder(int argc, char** argv) {
+        if (argc > 1) {
+            path_ = argv[1];
+            std::filesystem::create_directories(path_);
+            return;
+        }
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "brindal-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        path_ = pattern;
+        temporary_ = true;
+    }
+    ~BenchFolder() {
+        if (temporary_) {
+            std::filesystem::remove_all(path_);
+        }
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    bool temporary_ = false;
+};
+
+}  // namespace brindal::bench
