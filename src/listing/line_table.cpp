@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace brindal::listing {
 namespace {
@@ -12,8 +13,7 @@ constexpr std::size_t kMostTextBytes = std::numeric_limits<std::uint32_t>::max()
 
 // Room for at least `needed` items, grown by doubling as usual but never past `most`, so that a
 // listing near its bound holds no more memory than the bound allows.
-template <typename T>
-void MakeRoom(std::vector<T>& items, std::size_t needed, std::size_t most) {
+void MakeRoom(std::vector<std::uint32_t>& items, std::size_t needed, std::size_t most) {
     if (needed <= items.capacity()) {
         return;
     }
@@ -23,21 +23,48 @@ void MakeRoom(std::vector<T>& items, std::size_t needed, std::size_t most) {
 
 }  // namespace
 
+std::uint64_t LineTable::LineHash::Value() {
+    if (!known_) {
+        value_ = std::hash<std::string_view>{}(line_);
+        known_ = true;
+    }
+    return value_;
+}
+
 LineTable::LineTable(ListingBounds bounds) : bounds_(bounds) {
     bounds_.textBytes = std::min(bounds_.textBytes, kMostTextBytes);
 }
 
 void LineTable::StartListing() {
-    // Assigning fresh vectors frees the old storage; clear() would keep it.
-    text_ = std::vector<char>();
+    text_.reset();
+    textSize_ = 0;
+    textCapacity_ = 0;
+    // Assigning a fresh vector frees the old storage; clear() would keep it.
     ends_ = std::vector<std::uint32_t>();
     full_ = false;
 }
 
-bool LineTable::IsRepeat(std::string_view line, std::uint64_t hash) const {
+void LineTable::MakeTextRoom(std::size_t needed) {
+    if (needed <= textCapacity_) {
+        return;
+    }
+    const std::size_t grown =
+        std::min(std::max({textCapacity_ * 2, needed, std::size_t{4096}}), bounds_.textBytes);
+    auto* moved = static_cast<char*>(std::realloc(text_.get(), grown));
+    if (moved == nullptr) {
+        throw std::bad_alloc();
+    }
+    (void)text_.release();
+    text_.reset(moved);
+    textCapacity_ = grown;
+}
+
+bool LineTable::IsRepeat(std::string_view line, LineHash& hash) const {
     const std::size_t window = std::min(LineCount(), kDuplicateWindow);
     for (std::size_t i = 0; i < window; ++i) {
-        if (windowHashes_[i] == hash && Line(i) == line) {
+        const std::string_view listed = Line(i);
+        // Lengths settle most comparisons; the hash settles most of the rest.
+        if (listed.size() == line.size() && windowHashes_[i] == hash.Value() && listed == line) {
             return true;
         }
     }
@@ -45,14 +72,14 @@ bool LineTable::IsRepeat(std::string_view line, std::uint64_t hash) const {
 }
 
 bool LineTable::Fits(std::string_view line) const {
-    return LineCount() < bounds_.lines && line.size() <= bounds_.textBytes - text_.size();
+    return LineCount() < bounds_.lines && line.size() <= bounds_.textBytes - textSize_;
 }
 
 bool LineTable::SetTrue(std::string_view Inline) {
     if (full_) {
         return false;
     }
-    const std::uint64_t hash = std::hash<std::string_view>{}(Inline);
+    LineHash hash(Inline);
     if (IsRepeat(Inline, hash)) {
         return false;
     }
@@ -61,13 +88,14 @@ bool LineTable::SetTrue(std::string_view Inline) {
         return false;
     }
     // All the memory is found before anything changes, so a failure leaves the table whole.
-    MakeRoom(text_, text_.size() + Inline.size(), bounds_.textBytes);
+    MakeTextRoom(textSize_ + Inline.size());
     MakeRoom(ends_, ends_.size() + 1, bounds_.lines);
     const std::size_t index = LineCount();
-    text_.insert(text_.end(), Inline.begin(), Inline.end());
-    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    std::copy(Inline.begin(), Inline.end(), text_.get() + textSize_);
+    textSize_ += Inline.size();
+    ends_.push_back(static_cast<std::uint32_t>(textSize_));
     if (index < kDuplicateWindow) {
-        windowHashes_[index] = hash;
+        windowHashes_[index] = hash.Value();
     }
     return true;
 }

@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -93,20 +95,41 @@ class LineTable {
     std::size_t LineCount() const { return ends_.size(); }
     std::string_view Line(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return {text_.data() + begin, ends_[i] - begin};
+        return {text_.get() + begin, ends_[i] - begin};
     }
     LineRange Lines() const { return LineRange(*this); }
     const ListingBounds& Bounds() const { return bounds_; }
 
   private:
-    bool IsRepeat(std::string_view line, std::uint64_t hash) const;
+    struct Free {
+        void operator()(char* text) const { std::free(text); }
+    };
+
+    // The hash of an offered line, worked out the first time it is needed.
+    class LineHash {
+      public:
+        explicit LineHash(std::string_view line) : line_(line) {}
+        std::uint64_t Value();
+
+      private:
+        std::string_view line_;
+        std::uint64_t value_ = 0;
+        bool known_ = false;
+    };
+
+    bool IsRepeat(std::string_view line, LineHash& hash) const;
     bool Fits(std::string_view line) const;
+    void MakeTextRoom(std::size_t needed);
 
     ListingBounds bounds_;
-    std::vector<char> text_;
+    // Grown with realloc, which moves a large block's pages rather than copying its bytes, so
+    // that growing never needs the room twice over.
+    std::unique_ptr<char, Free> text_;
+    std::size_t textSize_ = 0;
+    std::size_t textCapacity_ = 0;
     std::vector<std::uint32_t> ends_;
-    // The hashes of the lines in the duplicate window, so that most offers are settled without
-    // comparing any text.
+    // The hashes of the lines in the duplicate window, so that an offer of a line as long as one
+    // of them is mostly settled without comparing any text.
     std::array<std::uint64_t, kDuplicateWindow> windowHashes_{};
     bool full_ = false;
 };

@@ -253,14 +253,14 @@ TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
 TEST_F(LongListing, AnAllocationFailingAtTheTableShowsTheBoxAndTheWindowGoesOn) {
     OpenWindow();
     ChooseAndPlay(WriteDistinctTexts(QStringLiteral("many.mid"), 200'000));
-    // The table's text block is the one thing a scan grows to a mebibyte.
-    testing::FailNextAllocationOf(std::size_t{1} << 20);
+    // The table's line offsets are the one thing a scan grows to 256 KiB through operator new,
+    // for the 32,769th line.
+    testing::FailNextAllocationOf(std::size_t{256} << 10);
     Click("FileScan");
     ASSERT_TRUE(testing::AllocationFailed());
 
     const int rows = List().rowCount();
-    EXPECT_GT(rows, 2);
-    EXPECT_LT(rows, 200'002);
+    EXPECT_EQ(rows, 32'768);
     EXPECT_EQ(ListItems(), DistinctLines(rows));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Brindal");
