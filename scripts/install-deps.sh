@@ -13,7 +13,7 @@ packages=(
     timgm6mb-soundfont
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb x11-utils xdotool libx11-dev pulseaudio pulseaudio-utils sox
+    xvfb x11-utils xdotool libx11-dev libxfixes-dev pulseaudio pulseaudio-utils sox
     clang libclang-rt-14-dev strace
     desktop-file-utils appstream
 )
