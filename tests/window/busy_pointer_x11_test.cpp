@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -75,23 +78,34 @@ TEST(BusyPointerOnX11, TheServerShowsItWhileTheWorkRuns) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    brindal::window::testing::X11Pointer observer;
+    using brindal::window::testing::X11Pointer;
+    auto* const x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    X11Pointer observer;
     ASSERT_TRUE(observer.Connected());
     const QPoint centre = window.mapToGlobal(window.rect().center());
     observer.MoveTo(centre.x(), centre.y());
     QTest::qWait(100);
-    const unsigned long normal = observer.ShownCursor();
+    const std::uint64_t normal = observer.ShownCursor();
 
     const auto start = brindal::window::BusyPointer::Clock::now();
-    unsigned long busy = 0;
+    std::uint64_t busy = 0;
     {
         brindal::window::BusyPointer pointer(start);
         pointer.Advanced(start + brindal::window::BusyPointer::kDelay / 2);
         EXPECT_EQ(observer.ShownCursor(), normal) << "not yet";
         pointer.Advanced(start + brindal::window::BusyPointer::kDelay);
-        // No event has been processed since: the change went to the server at once.
+        // No event has been processed since, and none is read here: the change went to the
+        // server at once.
+        X11Pointer::RoundTrip(x11->display());
         busy = observer.ShownCursor();
+        EXPECT_NE(busy, 0u);
         EXPECT_NE(busy, normal);
+    }
+    // Once the work is over, the event loop runs again and the pointer is the usual one.
+    QDeadlineTimer patience(10'000);
+    while (observer.ShownCursor() == busy && !patience.hasExpired()) {
+        QTest::qWait(20);
     }
     EXPECT_NE(observer.ShownCursor(), busy) << "the busy pointer went with the work";
 }

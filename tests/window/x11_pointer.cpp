@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <cstddef>
+
 namespace brindal::window::testing {
 
 struct X11Pointer::Connection {
@@ -34,11 +36,30 @@ void X11Pointer::MoveTo(int x, int y) {
     XSync(display, False);
 }
 
-unsigned long X11Pointer::ShownCursor() {
+void X11Pointer::RoundTrip(_XDisplay* display) {
+    XSync(display, False);
+}
+
+std::uint64_t X11Pointer::ShownCursor() {
     XFixesCursorImage* image = XFixesGetCursorImage(connection_->display);
-    const unsigned long serial = image != nullptr ? image->cursor_serial : 0;
+    if (image == nullptr) {
+        return 0;
+    }
+    // FNV-1a over the size, the hot spot and the pixels.
+    std::uint64_t print = 14695981039346656037u;
+    const auto mix = [&print](std::uint64_t value) {
+        print ^= value;
+        print *= 1099511628211u;
+    };
+    mix(image->width);
+    mix(image->height);
+    mix(image->xhot);
+    mix(image->yhot);
+    for (std::size_t i = 0; i < std::size_t{image->width} * image->height; ++i) {
+        mix(image->pixels[i]);
+    }
     XFree(image);
-    return serial;
+    return print;
 }
 
 }  // namespace brindal::window::testing

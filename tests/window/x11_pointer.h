@@ -3,7 +3,10 @@
 // The pointer as another X client sees it. Kept apart from the Qt code, since Xlib's macros
 // clash with Qt's headers.
 
+#include <cstdint>
 #include <memory>
+
+struct _XDisplay;
 
 namespace brindal::window::testing {
 
@@ -19,9 +22,13 @@ class X11Pointer {
     bool Connected() const;
     // Moves the pointer to (x, y) on the screen and waits until the server has done it.
     void MoveTo(int x, int y);
-    // Which cursor the server shows for the pointer now: a serial number the server gives each
-    // cursor.
-    unsigned long ShownCursor();
+    // What the server shows for the pointer now: a fingerprint of the cursor's image, 0 when
+    // there is none to be had.
+    std::uint64_t ShownCursor();
+
+    // Waits until the server has handled every request sent so far on another client's
+    // connection, without reading any of that client's events.
+    static void RoundTrip(_XDisplay* display);
 
   private:
     struct Connection;
