@@ -164,12 +164,12 @@ void Quorvel::CreateControls() {
     const QRect shown = ResetIt_->geometry() | Pico_->geometry() | Lista_->geometry();
     setFixedSize(shown.right() + 1 + kMargin, shown.bottom() + 1 + kMargin);
 
-    connect(ResetIt_, &QPushButton::clicked, this, &Quorvel::ResetIt_Click);
-    connect(FileGet_, &QPushButton::clicked, this, &Quorvel::FileGet_Click);
-    connect(FileScan_, &QPushButton::clicked, this, &Quorvel::FileScan_Click);
-    connect(StopIt_, &QPushButton::clicked, this, &Quorvel::StopIt_Click);
-    connect(ExitUs_, &QPushButton::clicked, this, &Quorvel::ExitUs_Click);
-    connect(playTimer_, &QTimer::timeout, this, &Quorvel::playTimer_Timer);
+    connect(ResetIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ResetIt_Click); });
+    connect(FileGet_, &QPushButton::clicked, this, [this] { Run(&Quorvel::FileGet_Click); });
+    connect(FileScan_, &QPushButton::clicked, this, [this] { Run(&Quorvel::FileScan_Click); });
+    connect(StopIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::StopIt_Click); });
+    connect(ExitUs_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ExitUs_Click); });
+    connect(playTimer_, &QTimer::timeout, this, [this] { Run(&Quorvel::playTimer_Timer); });
 }
 
 void Quorvel::Form_Load() {
@@ -202,18 +202,14 @@ void Quorvel::CentreOnScreen() {
 }
 
 void Quorvel::ResetIt_Click() {
-    try {
-        ListaModel_.Clear();
-        Scanned_ = false;
-        LineTable_.StartListing();
-        ChooseFile();
-        IconMake();
-        GetButtonPicture();
-        SetStopItEnabled(false);
-        SetFileGetEnabled(true);
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
+    ListaModel_.Clear();
+    Scanned_ = false;
+    LineTable_.StartListing();
+    ChooseFile();
+    IconMake();
+    GetButtonPicture();
+    SetStopItEnabled(false);
+    SetFileGetEnabled(true);
 }
 
 void Quorvel::ChooseFile() {
@@ -228,11 +224,7 @@ void Quorvel::ChooseFile() {
 
 void Quorvel::FileScan_Click() {
     if (!Scanned_) {
-        try {
-            ScanCurrentFile();
-        } catch (const std::exception& failure) {
-            ReportFailure(failure);
-        }
+        ScanCurrentFile();
     }
     Scanned_ = true;
 }
@@ -281,9 +273,17 @@ void Quorvel::ReportCutListing(scanner::ListingEnd end) {
     Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
 }
 
-void Quorvel::ReportFailure(const std::exception& failure) {
+void Quorvel::Run(void (Quorvel::*command)()) {
     // Qt cannot carry an exception out of an event handler: what a command could not finish is
     // reported instead, and the window carries on.
+    try {
+        (this->*command)();
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+    }
+}
+
+void Quorvel::ReportFailure(const std::exception& failure) {
     const QString text =
         dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
             ? QStringLiteral("There was not enough memory to finish the command.")

@@ -61,6 +61,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void ScanCurrentFile();
     void ReportUnscannedFile(const scanner::ScanReport& report);
     void ReportCutListing(scanner::ListingEnd end);
+    void Run(void (Quorvel::*command)());
     void ReportFailure(const std::exception& failure);
     void CentreOnScreen();
 

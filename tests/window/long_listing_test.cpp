@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListView>
@@ -272,6 +273,27 @@ TEST_F(LongListing, AnAllocationFailingAtTheTableShowsTheBoxAndTheWindowGoesOn) 
 
     // The window goes on: the next file is chosen, played and listed as usual.
     ChooseAndPlay(WriteDistinctTexts(QStringLiteral("three.mid"), 3));
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), DistinctLines(5));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(LongListing, ACommandThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
+    OpenWindow();
+    // A path long enough that turning it into the scan's path is the click's one request for
+    // that much memory through operator new.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QString(200, 'a')));
+    const QString path = QStringLiteral("%1/%2.mid").arg(QString(200, 'a'), QString(200, 'b'));
+    ChooseAndPlay(WriteDistinctTexts(path, 3));
+    testing::FailNextAllocationOf(400);
+    Click("FileScan");
+    ASSERT_TRUE(testing::AllocationFailed());
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_TRUE(ListItems().isEmpty());
+    // The scan did not happen, so it can be asked for again.
     Click("FileScan");
     EXPECT_EQ(ListItems(), DistinctLines(5));
     EXPECT_EQ(messages.shown.size(), 1u);
