@@ -98,7 +98,6 @@ class LineTable {
         return {text_.get() + begin, ends_[i] - begin};
     }
     LineRange Lines() const { return LineRange(*this); }
-    const ListingBounds& Bounds() const { return bounds_; }
 
   private:
     struct Free {
