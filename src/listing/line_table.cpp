@@ -1,7 +1,7 @@
 #include "listing/line_table.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -21,15 +21,22 @@ void MakeRoom(std::vector<std::uint32_t>& items, std::size_t needed, std::size_t
     items.reserve(std::min(std::max(doubled, needed), most));
 }
 
-}  // namespace
-
-std::uint64_t LineTable::LineHash::Value() {
-    if (!known_) {
-        value_ = std::hash<std::string_view>{}(line_);
-        known_ = true;
+// A fingerprint of a line from its first and last eight bytes: it takes the same short time
+// whatever the line's length, and it tells apart most lines of one length, which tend to differ
+// at one end or the other (a number, a name).
+std::uint64_t Fingerprint(std::string_view line) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t edge = std::min<std::size_t>(line.size(), 8);
+    if (edge == 0) {
+        return 0;
     }
-    return value_;
+    std::memcpy(&head, line.data(), edge);
+    std::memcpy(&tail, line.data() + line.size() - edge, edge);
+    return head ^ (tail * 0x9E3779B97F4A7C15u);
 }
+
+}  // namespace
 
 LineTable::LineTable(ListingBounds bounds) : bounds_(bounds) {
     bounds_.textBytes = std::min(bounds_.textBytes, kMostTextBytes);
@@ -59,12 +66,11 @@ void LineTable::MakeTextRoom(std::size_t needed) {
     textCapacity_ = grown;
 }
 
-bool LineTable::IsRepeat(std::string_view line, LineHash& hash) const {
+bool LineTable::IsRepeat(std::string_view line, std::uint64_t print) const {
     const std::size_t window = std::min(LineCount(), kDuplicateWindow);
     for (std::size_t i = 0; i < window; ++i) {
         const std::string_view listed = Line(i);
-        // Lengths settle most comparisons; the hash settles most of the rest.
-        if (listed.size() == line.size() && windowHashes_[i] == hash.Value() && listed == line) {
+        if (windowPrints_[i] == print && listed.size() == line.size() && listed == line) {
             return true;
         }
     }
@@ -79,8 +85,8 @@ bool LineTable::SetTrue(std::string_view Inline) {
     if (full_) {
         return false;
     }
-    LineHash hash(Inline);
-    if (IsRepeat(Inline, hash)) {
+    const std::uint64_t print = Fingerprint(Inline);
+    if (IsRepeat(Inline, print)) {
         return false;
     }
     if (!Fits(Inline)) {
@@ -95,7 +101,7 @@ bool LineTable::SetTrue(std::string_view Inline) {
     textSize_ += Inline.size();
     ends_.push_back(static_cast<std::uint32_t>(textSize_));
     if (index < kDuplicateWindow) {
-        windowHashes_[index] = hash.Value();
+        windowPrints_[index] = print;
     }
     return true;
 }

@@ -104,19 +104,7 @@ class LineTable {
         void operator()(char* text) const { std::free(text); }
     };
 
-    // The hash of an offered line, worked out the first time it is needed.
-    class LineHash {
-      public:
-        explicit LineHash(std::string_view line) : line_(line) {}
-        std::uint64_t Value();
-
-      private:
-        std::string_view line_;
-        std::uint64_t value_ = 0;
-        bool known_ = false;
-    };
-
-    bool IsRepeat(std::string_view line, LineHash& hash) const;
+    bool IsRepeat(std::string_view line, std::uint64_t print) const;
     bool Fits(std::string_view line) const;
     void MakeTextRoom(std::size_t needed);
 
@@ -127,9 +115,9 @@ class LineTable {
     std::size_t textSize_ = 0;
     std::size_t textCapacity_ = 0;
     std::vector<std::uint32_t> ends_;
-    // The hashes of the lines in the duplicate window, so that an offer of a line as long as one
-    // of them is mostly settled without comparing any text.
-    std::array<std::uint64_t, kDuplicateWindow> windowHashes_{};
+    // The fingerprints of the lines in the duplicate window, so that an offer of a line as long
+    // as one of them is mostly settled without comparing their text.
+    std::array<std::uint64_t, kDuplicateWindow> windowPrints_{};
     bool full_ = false;
 };
 

@@ -26,6 +26,16 @@ TEST(LineTable, RefusesAnExactRepeatButNotANearOne) {
                                                        "set tempo  500000"}));
 }
 
+TEST(LineTable, TellsApartLinesAlikeAtBothEnds) {
+    LineTable table;
+    EXPECT_TRUE(table.SetTrue("Other info: A  Other info: "));
+    EXPECT_TRUE(table.SetTrue("Other info: B  Other info: "));
+    EXPECT_FALSE(table.SetTrue("Other info: A  Other info: "));
+    EXPECT_TRUE(table.SetTrue("x"));
+    EXPECT_FALSE(table.SetTrue("x"));
+    EXPECT_EQ(table.LineCount(), 3u);
+}
+
 TEST(LineTable, KeepsByteCharactersExactly) {
     LineTable table;
     const std::string bytes{"A\0B\xff\x0c ", 6};
