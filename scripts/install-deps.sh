@@ -14,7 +14,7 @@ packages=(
     timgm6mb-soundfont qt6-wayland fonts-dejavu-core
     # tests and benchmarks
     libgtest-dev libgmock-dev
-    xvfb xdotool libx11-dev pulseaudio pulseaudio-utils
+    xvfb xdotool libx11-dev libxfixes-dev pulseaudio pulseaudio-utils
     # the sound tests' private PipeWire stack, and the latency benchmark's plain client
     pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon libpulse-dev
     clang libclang-rt-14-dev strace

@@ -1,6 +1,9 @@
 #include "sample_files.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -10,10 +13,12 @@
 namespace brindal::bench {
 namespace {
 
+using testing::Append;
 using testing::Bytes;
 using testing::Chunk;
 using testing::Events;
 using testing::Header;
+using testing::TextEvent;
 
 constexpr std::uint64_t kTrackSize = 1'000'000;
 
@@ -60,7 +65,50 @@ std::ofstream Create(const std::filesystem::path& file) {
     return out;
 }
 
+// Text events, written a mebibyte at a time until `size` bytes, each made by `text(i)`.
+template <typename MakeText>
+void WriteTexts(const std::filesystem::path& file, std::uint64_t size, MakeText text) {
+    auto out = Create(file);
+    WriteOut(out, Header(0, 1));
+    Bytes piece;
+    std::uint64_t written = 0;
+    for (std::uint64_t i = 0; written < size; ++i) {
+        const std::string next = text(i);
+        Append(piece, TextEvent(0x01, next));
+        if (piece.size() >= (1u << 20)) {
+            WriteOut(out, piece);
+            written += piece.size();
+            piece.clear();
+        }
+    }
+}
+
 }  // namespace
+
+void WriteSparseFile(const std::filesystem::path& file, std::uint64_t size) {
+    {
+        auto out = Create(file);
+        Bytes start = Header(0, 1);
+        Append(start, TextEvent(0x03, "Huge"));
+        WriteOut(out, start);
+    }
+    if (::truncate(file.c_str(), static_cast<off_t>(size)) != 0) {
+        throw std::runtime_error("cannot extend " + file.string());
+    }
+}
+
+void WriteDistinctTextFile(const std::filesystem::path& file, std::uint64_t size) {
+    WriteTexts(file, size, [](std::uint64_t i) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08llu",
+                      static_cast<unsigned long long>(i % 100'000'000));
+        return std::string(digits);
+    });
+}
+
+void WriteRepeatedTextFile(const std::filesystem::path& file, std::uint64_t size) {
+    WriteTexts(file, size, [](std::uint64_t) { return std::string("La la la"); });
+}
 
 void WriteDenseNoteFile(const std::filesystem::path& file, std::uint64_t size) {
     const auto note_tracks = static_cast<unsigned>(std::max<std::uint64_t>(1, size / kTrackSize));

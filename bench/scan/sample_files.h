@@ -13,4 +13,14 @@ void WriteDenseNoteFile(const std::filesystem::path& file, std::uint64_t size);
 // scan meets a marker, and often a decoder, every few bytes.
 void WriteMarkerRichFile(const std::filesystem::path& file, std::uint64_t size);
 
+// A valid header and a title, then a hole up to `size` bytes: costs no disk, reads as zeros.
+void WriteSparseFile(const std::filesystem::path& file, std::uint64_t size);
+
+// A valid header followed by text events of about `size` bytes in all, each a different
+// 8-digit number, so that every one of them is listed.
+void WriteDistinctTextFile(const std::filesystem::path& file, std::uint64_t size);
+
+// A valid header followed by the same text event over and over, about `size` bytes in all.
+void WriteRepeatedTextFile(const std::filesystem::path& file, std::uint64_t size);
+
 }  // namespace brindal::bench

@@ -5,23 +5,18 @@
 //
 // usage: scan_bench [FOLDER]   (the files are written to FOLDER, or to a new temporary folder
 // that is removed afterwards)
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "listing/line_table.h"
+#include "measuring.h"
 #include "sample_files.h"
-#include "scanner/byte_reader.h"
 #include "scanner/examine.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,24 +31,6 @@ struct Figures {
     long peak_kib;
     std::size_t lines;
 };
-
-// Counts the 0xFF bytes of the file the cheapest way there is.
-std::size_t MemchrPass(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    std::vector<char> buffer(brindal::scanner::ByteReader::kBufferSize);
-    std::size_t markers = 0;
-    ssize_t count = 0;
-    while ((count = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        const char* next = buffer.data();
-        const char* const end = next + count;
-        while (const void* found = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next))) {
-            ++markers;
-            next = static_cast<const char*>(found) + 1;
-        }
-    }
-    ::close(fd);
-    return markers;
-}
 
 // The best of several runs, after one run that warms the page cache.
 double BestSeconds(const std::function<void()>& run) {
@@ -73,7 +50,7 @@ double BestSeconds(const std::function<void()>& run) {
 Figures Measure(const fs::path& file) {
     Figures figures{};
     volatile std::size_t sink = 0;
-    figures.floor_seconds = BestSeconds([&] { sink = sink + MemchrPass(file); });
+    figures.floor_seconds = BestSeconds([&] { sink = sink + brindal::bench::MemchrPass(file); });
     brindal::scanner::ScanState state;
     brindal::listing::LineTable lines;
     figures.scan_seconds = BestSeconds([&] {
@@ -89,40 +66,10 @@ Figures Measure(const fs::path& file) {
     return figures;
 }
 
-bool MeasureInChild(const fs::path& file, Figures& figures) {
-    int channel[2];
-    if (::pipe(channel) != 0) {
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        const Figures measured = Measure(file);
-        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) ==
-                                           static_cast<ssize_t>(sizeof figures);
-    ::close(channel[0]);
-    int status = 0;
-    if (child > 0) {
-        ::waitpid(child, &status, 0);
-    }
-    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<brindal::testing::TempFolder> temporary;
-    fs::path folder;
-    if (argc > 1) {
-        folder = argv[1];
-        fs::create_directories(folder);
-    } else {
-        folder = temporary.emplace().Path();
-    }
+    const brindal::bench::BenchFolder folder(argc, argv);
 
     struct Kind {
         const char* name;
@@ -137,12 +84,12 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& kind : kinds) {
         for (const auto size : sizes) {
-            const fs::path file = folder / ("bench-" + std::to_string(size) + "-" +
-                                            std::to_string(&kind - kinds) + ".mid");
+            const fs::path file = folder.Path() / ("bench-" + std::to_string(size) + "-" +
+                                                   std::to_string(&kind - kinds) + ".mid");
             kind.write(file, size);
             const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
             Figures figures{};
-            if (!MeasureInChild(file, figures)) {
+            if (!brindal::bench::MeasureInChild(figures, [&] { return Measure(file); })) {
                 std::fprintf(stderr, "measuring %s failed\n", file.c_str());
                 ++failures;
                 continue;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace brindal::scanner {
 
-ByteReader::ByteReader(ByteSource& source)
-    : source_(source), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+ByteReader::ByteReader(ByteSource& source, ReadProgress progress)
+    : source_(source),
+      progress_(std::move(progress)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
 
 bool ByteReader::ReadBytes(std::span<std::uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -50,6 +53,9 @@ bool ByteReader::Refill() {
     }
     next_ = buffer_.get();
     end_ = next_ + *count;
+    if (progress_) {
+        progress_();
+    }
     return true;
 }
 

@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
 #include "scanner/byte_source.h"
 
 namespace brindal::scanner {
+
+// Called each time another buffer's worth has been read, from inside the reading.
+using ReadProgress = std::function<void()>;
 
 // Hands the scan one byte at a time out of a buffer refilled from a ByteSource. It never asks the
 // source for more once the source has reported its end or a failure, so nothing past the end is
@@ -16,7 +20,7 @@ class ByteReader {
   public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-    explicit ByteReader(ByteSource& source);
+    explicit ByteReader(ByteSource& source, ReadProgress progress = {});
 
     // Takes the next byte; false at the end (or after a failed read).
     bool ReadByte(std::uint8_t& byte) {
@@ -41,6 +45,7 @@ class ByteReader {
     bool Refill();
 
     ByteSource& source_;
+    ReadProgress progress_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     const std::uint8_t* next_ = nullptr;
     const std::uint8_t* end_ = nullptr;

@@ -1,6 +1,7 @@
 #include "scanner/examine.h"
 
 #include <array>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -16,6 +17,7 @@ namespace brindal::scanner {
 namespace {
 
 constexpr std::string_view kReadFailure = "The file could not be read to its end.";
+constexpr std::string_view kNoMemory = "There is not enough memory to scan the file.";
 
 ScanReport Unreadable(std::string reason) {
     return {ScanVerdict::Unreadable, std::move(reason)};
@@ -62,11 +64,12 @@ const std::array<Decoder, 256>& DecodersByType() {
 }
 
 // Every 0xFF after the header is a marker, wherever it stands; the byte after it is the type,
-// taken even when no decoder knows it, so the scan goes on right after that type byte.
+// taken even when no decoder knows it, so the scan goes on right after that type byte. Once the
+// listing is full nothing more is read.
 void ScanMarkers(ByteReader& reader, ScanState& state, listing::LineTable& lines) {
     const auto& decoders = DecodersByType();
     std::uint8_t type = 0;
-    while (reader.SkipPastMarker() && reader.ReadByte(type)) {
+    while (!lines.Full() && reader.SkipPastMarker() && reader.ReadByte(type)) {
         if (const Decoder decode = decoders[type]) {
             decode(reader, state, lines);
         }
@@ -75,39 +78,57 @@ void ScanMarkers(ByteReader& reader, ScanState& state, listing::LineTable& lines
 
 }  // namespace
 
-ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines) {
+ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
+                        const ReadProgress& progress) {
     lines.StartListing();
     state = ScanState{};
-    ByteReader reader(source);
+    bool headerAccepted = false;
+    try {
+        ByteReader reader(source, progress);
+        const auto header = ReadHeader(reader);
+        if (!header) {
+            if (reader.Failed()) {
+                return Unreadable(std::string(kReadFailure));
+            }
+            return {ScanVerdict::HeaderRefused, {}};
+        }
+        headerAccepted = true;
+        state.FileFormat = header->Format[1];
+        state.TrackCount = 256u * header->Tracks[0] + header->Tracks[1];
+        lines.SetTrue(FormatLine(state.FileFormat));
+        lines.SetTrue(TracksLine(state.TrackCount));
 
-    const auto header = ReadHeader(reader);
-    if (!header) {
+        ScanMarkers(reader, state, lines);
         if (reader.Failed()) {
             return Unreadable(std::string(kReadFailure));
         }
-        return {ScanVerdict::HeaderRefused, {}};
+    } catch (const std::bad_alloc&) {
+        // The table keeps every line it accepted before the failed one.
+        if (!headerAccepted) {
+            return Unreadable(std::string(kNoMemory));
+        }
+        return {ScanVerdict::Accepted, {}, ListingEnd::OutOfMemory};
     }
-    state.FileFormat = header->Format[1];
-    state.TrackCount = 256u * header->Tracks[0] + header->Tracks[1];
-    lines.SetTrue(FormatLine(state.FileFormat));
-    lines.SetTrue(TracksLine(state.TrackCount));
-
-    ScanMarkers(reader, state, lines);
-    if (reader.Failed()) {
-        return Unreadable(std::string(kReadFailure));
+    if (lines.Full()) {
+        return {ScanVerdict::Accepted, {}, ListingEnd::AtBound};
     }
     return {};
 }
 
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
-                           listing::LineTable& lines) {
-    auto opened = FileSource::Open(file);
+                           listing::LineTable& lines, const ReadProgress& progress) {
+    std::variant<std::unique_ptr<FileSource>, std::string> opened;
+    try {
+        opened = FileSource::Open(file);
+    } catch (const std::bad_alloc&) {
+        opened = std::string(kNoMemory);
+    }
     if (auto* reason = std::get_if<std::string>(&opened)) {
         lines.StartListing();
         state = ScanState{};
         return Unreadable(std::move(*reason));
     }
-    return ExamineBytes(*std::get<0>(opened), state, lines);
+    return ExamineBytes(*std::get<0>(opened), state, lines, progress);
 }
 
 }  // namespace brindal::scanner

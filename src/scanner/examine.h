@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "listing/line_table.h"
+#include "scanner/byte_reader.h"
 #include "scanner/byte_source.h"
 #include "scanner/scan_state.h"
 
@@ -16,9 +17,17 @@ enum class ScanVerdict {
     Unreadable,     // the file could not be read at all; ScanReport::reason says why
 };
 
+// Whether an accepted scan listed everything the file holds.
+enum class ListingEnd {
+    Whole,        // the scan read the file to its end
+    AtBound,      // the listing reached its bounds; the rest of the file was not read
+    OutOfMemory,  // memory ran out; the rest of the file was not read
+};
+
 struct ScanReport {
     ScanVerdict verdict = ScanVerdict::Accepted;
     std::string reason;  // for Unreadable: one plain sentence, e.g. "The file does not exist."
+    ListingEnd end = ListingEnd::Whole;  // for Accepted; the lines listed before it stay
 };
 
 // The message shown for a file that does not begin with a MIDI header.
@@ -30,10 +39,13 @@ inline constexpr std::string_view kBadHeaderMessage =
 // or changes a file. A path that is missing, not permitted, or not a regular file (a folder, a
 // FIFO, a device, also through a link) is Unreadable and nothing is listed. Should reading fail
 // partway, the verdict is Unreadable too and the lines found before the failure stay listed.
+// The scan stops reading once the listing is full, and when memory runs out; either way it
+// throws nothing and keeps the lines listed so far (ScanReport::end).
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
-                           listing::LineTable& lines);
+                           listing::LineTable& lines, const ReadProgress& progress = {});
 
 // The same scan over any source of bytes.
-ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines);
+ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
+                        const ReadProgress& progress = {});
 
 }  // namespace brindal::scanner

@@ -12,9 +12,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <exception>
+#include <new>
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "window/busy_pointer.h"
 #include "window/face_button.h"
 #include "window/paths.h"
 #include "window/result_list_view.h"
@@ -81,10 +83,11 @@ QString MessageText(std::string_view text) {
 }  // namespace
 
 Quorvel::Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
-                 QWidget* parent)
+                 QWidget* parent, listing::ListingBounds bounds)
     : QWidget(parent),
       Dial_(Dial),
       Messages_(messages),
+      LineTable_(bounds),
       Player_(service, *this),
       PartnerImage_(QSize(artwork::kFaceWidth, artwork::kFaceHeight),
                     QGuiApplication::palette().color(QPalette::Window)),
@@ -176,12 +179,12 @@ void Quorvel::CreateControls() {
         QMargins(Lista_->x(), Lista_->y(), designed.width() - 1 - Lista_->geometry().right(),
                  designed.height() - 1 - Lista_->geometry().bottom());
 
-    connect(ResetIt_, &QPushButton::clicked, this, &Quorvel::ResetIt_Click);
-    connect(FileGet_, &QPushButton::clicked, this, &Quorvel::FileGet_Click);
-    connect(FileScan_, &QPushButton::clicked, this, &Quorvel::FileScan_Click);
-    connect(StopIt_, &QPushButton::clicked, this, &Quorvel::StopIt_Click);
-    connect(ExitUs_, &QPushButton::clicked, this, &Quorvel::ExitUs_Click);
-    connect(playTimer_, &QTimer::timeout, this, &Quorvel::playTimer_Timer);
+    connect(ResetIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ResetIt_Click); });
+    connect(FileGet_, &QPushButton::clicked, this, [this] { Run(&Quorvel::FileGet_Click); });
+    connect(FileScan_, &QPushButton::clicked, this, [this] { Run(&Quorvel::FileScan_Click); });
+    connect(StopIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::StopIt_Click); });
+    connect(ExitUs_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ExitUs_Click); });
+    connect(playTimer_, &QTimer::timeout, this, [this] { Run(&Quorvel::playTimer_Timer); });
 }
 
 void Quorvel::resizeEvent(QResizeEvent* event) {
@@ -242,17 +245,27 @@ void Quorvel::ChooseFile() {
 
 void Quorvel::FileScan_Click() {
     if (!Scanned_) {
-        const scanner::ScanReport report =
-            scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_);
-        // A scan cut short keeps what it found before the failure; show that first.
-        ListaModel_.ShowAcceptedLines();
-        if (report.verdict != scanner::ScanVerdict::Accepted) {
-            ReportUnscannedFile(report);
-            SetFileGetEnabled(false);
-            SetFileScanEnabled(false);
-        }
+        ScanCurrentFile();
     }
     Scanned_ = true;
+}
+
+void Quorvel::ScanCurrentFile() {
+    scanner::ScanReport report;
+    {
+        BusyPointer busy;
+        report = scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_,
+                                          [&busy] { busy.Advanced(); });
+    }
+    // A scan cut short keeps what it found before the failure; show that first.
+    ListaModel_.ShowAcceptedLines();
+    if (report.verdict != scanner::ScanVerdict::Accepted) {
+        ReportUnscannedFile(report);
+        SetFileGetEnabled(false);
+        SetFileScanEnabled(false);
+    } else if (report.end != scanner::ListingEnd::Whole) {
+        ReportCutListing(report.end);
+    }
 }
 
 void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
@@ -265,6 +278,42 @@ void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
     Messages_.ShowMessage(this, title,
                           QStringLiteral("Could not read the file \"%1\".").arg(name) +
                               QLatin1Char('\n') + MessageText(report.reason));
+}
+
+void Quorvel::ReportCutListing(scanner::ListingEnd end) {
+    const QString count = QString::number(LineTable_.LineCount());
+    const QString text = end == scanner::ListingEnd::AtBound
+                             ? QStringLiteral(
+                                   "The list stops here: it holds %1 lines, as many as one listing "
+                                   "may. The rest of the file was not scanned.")
+                                   .arg(count)
+                             : QStringLiteral(
+                                   "There was not enough memory to list the whole file. The list "
+                                   "stops here: it holds %1 lines.")
+                                   .arg(count);
+    Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+}
+
+void Quorvel::Run(void (Quorvel::*command)()) {
+    // Qt cannot carry an exception out of an event handler: what a command could not finish is
+    // reported instead, and the window carries on.
+    try {
+        (this->*command)();
+    } catch (const std::exception& failure) {
+        ReportFailure(failure);
+    }
+}
+
+void Quorvel::ReportFailure(const std::exception& failure) {
+    const QString text =
+        dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
+            ? QStringLiteral("There was not enough memory to finish the command.")
+            : QStringLiteral("The command could not be finished: %1").arg(failure.what());
+    try {
+        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+    } catch (const std::exception&) {
+        // Not even the message could be shown; the window still carries on.
+    }
 }
 
 void Quorvel::FileGet_Click() {

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <string_view>
 
 #include "artwork/painter.h"
@@ -32,8 +33,9 @@ inline constexpr char kApplicationTitle[] = "Brindal";
 // ever overlap.
 class Quorvel : public QWidget, private playback::PlayerControls {
   public:
+    // `bounds` is how much one listing holds; only tests choose other bounds than the usual.
     Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
-            QWidget* parent = nullptr);
+            QWidget* parent = nullptr, listing::ListingBounds bounds = {});
 
     // Loads the window and then shows it, centred on the screen.
     void Form_Load();
@@ -59,7 +61,11 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void DialButton();
     void GetButtonPicture();
     void IconMake();
+    void ScanCurrentFile();
     void ReportUnscannedFile(const scanner::ScanReport& report);
+    void ReportCutListing(scanner::ListingEnd end);
+    void Run(void (Quorvel::*command)());
+    void ReportFailure(const std::exception& failure);
     void CentreOnScreen();
 
     void SetFileGetEnabled(bool on) override;

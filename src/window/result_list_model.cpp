@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <climits>
+#include <exception>
 
 #include "listing/display_text.h"
 
@@ -46,8 +47,14 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         index.row() >= shown_ || static_cast<std::size_t>(index.row()) >= lines.size()) {
         return {};
     }
-    const QString shown = QString::fromStdString(listing::DisplayText(lines[index.row()]));
-    return role == Qt::DisplayRole ? shown : WrappedTooltip(shown);
+    // Asked for while the view paints, where an exception cannot pass: a row that cannot be
+    // shown for want of memory shows empty.
+    try {
+        const QString shown = QString::fromStdString(listing::DisplayText(lines[index.row()]));
+        return role == Qt::DisplayRole ? shown : WrappedTooltip(shown);
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void ResultListModel::Clear() {

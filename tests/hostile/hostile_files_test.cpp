@@ -23,6 +23,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
 #include "tests/support/window_driver.h"
@@ -37,6 +38,9 @@ using brindal::testing::Be;
 using brindal::testing::Bytes;
 using brindal::testing::Chunk;
 using brindal::testing::Header;
+using brindal::testing::Memory;
+using brindal::testing::ReadMemory;
+using brindal::testing::ResetPeakMemory;
 using brindal::testing::Snapshot;
 using brindal::testing::TakeSnapshot;
 using brindal::testing::TempFolder;
@@ -208,30 +212,6 @@ std::vector<HostileCase> HostileCases() {
          [](const fs::path& p) { fs::remove(p); }, false,
          CouldNotRead(unicode, "The file does not exist."), 0, "The file does not exist."},
     };
-}
-
-// Peak and current resident memory of this process, in KiB.
-struct Memory {
-    long peak = 0;
-    long now = 0;
-};
-
-Memory ReadMemory() {
-    Memory memory;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) {
-            memory.peak = std::stol(line.substr(6));
-        } else if (line.starts_with("VmRSS:")) {
-            memory.now = std::stol(line.substr(6));
-        }
-    }
-    return memory;
-}
-
-// Starts a new peak, so that the next reading's peak belongs to what ran in between.
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // Root reads files whatever their permissions say, so a case about permissions clicks as the

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "listing/line_table.h"
 #include "scanner/examine.h"
 
 namespace {
 
-std::string Escaped(const std::string& line) {
+std::string Escaped(std::string_view line) {
     std::string out;
     for (const char c : line) {
         const auto byte = static_cast<unsigned char>(c);

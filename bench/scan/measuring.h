@@ -1,0 +1,90 @@
+#pragma once
+
+// What the scan benchmarks share: the memchr floor, measuring in a child process, and the
+// folder the generated files go to.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "scanner/byte_reader.h"
+#include "tests/support/temp_folder.h"
+
+namespace brindal::bench {
+
+// Counts the 0xFF bytes of the file the cheapest way there is, through a buffer of the size
+// the scan reads with.
+inline std::size_t MemchrPass(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> buffer(scanner::ByteReader::kBufferSize);
+    std::size_t markers = 0;
+    ssize_t count = 0;
+    while ((count = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        const char* next = buffer.data();
+        const char* const end = next + count;
+        while (const void* found = std::memchr(next, 0xFF, static_cast<std::size_t>(end - next))) {
+            ++markers;
+            next = static_cast<const char*>(found) + 1;
+        }
+    }
+    ::close(fd);
+    return markers;
+}
+
+// Runs `measure` in a child process of its own, so that the peak memory it reads belongs to
+// that one measurement, and hands back the figures it returned.
+template <typename Figures, typename Measure>
+bool MeasureInChild(Figures& figures, Measure measure) {
+    static_assert(std::is_trivially_copyable_v<Figures>);
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const Figures measured = measure();
+        const bool sent = ::write(channel[1], &measured, sizeof measured) == sizeof measured;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    const bool received = child > 0 && ::read(channel[0], &figures, sizeof figures) ==
+                                           static_cast<ssize_t>(sizeof figures);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0) {
+        ::waitpid(child, &status, 0);
+    }
+    return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where a benchmark writes its files: the folder named on its command line, or a temporary one
+// of its own, removed at the end.
+class BenchFolder {
+  public:
+    BenchFolder(int argc, char** argv) {
+        if (argc > 1) {
+            path_ = argv[1];
+            std::filesystem::create_directories(path_);
+        } else {
+            path_ = temporary_.emplace().Path();
+        }
+    }
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::optional<testing::TempFolder> temporary_;
+    std::filesystem::path path_;
+};
+
+}  // namespace brindal::bench

@@ -1,0 +1,318 @@
+// Files that would list more than one listing holds, through the real window and the real
+// scanner: the box that says where the list stops, the memory a scan takes, an allocation that
+// fails during a scan, and the busy pointer of a long scan.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "tests/support/resident_memory.h"
+#include "tests/support/window_doubles.h"
+#include "tests/window/failing_new.h"
+#include "window/busy_pointer.h"
+#include "window/quorvel.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace brindal::window {
+namespace {
+
+using brindal::testing::FakeFileDialog;
+using brindal::testing::FakeMediaService;
+using brindal::testing::FakeMessageBox;
+using brindal::testing::Memory;
+using brindal::testing::ReadMemory;
+using brindal::testing::ResetPeakMemory;
+
+constexpr char kHeader[] = "MThd\0\0\0\6\0\0\0\1\0\x60";
+
+std::string TextEvent(const std::string& text) {
+    return std::string("\xFF\x01") + static_cast<char>(text.size()) + text;
+}
+
+// The `i`th of a run of distinct texts, all `length` characters long.
+std::string DistinctText(int i, std::size_t length = 8) {
+    std::string text = std::to_string(i);
+    text.insert(0, length - text.size(), '0');
+    return text;
+}
+
+// What the list shows for a file of distinct texts, up to line `count`.
+QStringList DistinctLines(int count, std::size_t length = 8) {
+    QStringList lines{"File Format = 0  [Midi 0] ", "Total Tracks =  0 "};
+    for (int i = 0; lines.size() < count; ++i) {
+        lines << QString::fromStdString((i == 0 ? "Title: " : "Other info: ") +
+                                        DistinctText(i, length) + "  ");
+    }
+    return lines;
+}
+
+constexpr long kMiB = 1024;  // in KiB
+
+class LongListing : public ::testing::Test {
+  protected:
+    void OpenWindow(listing::ListingBounds bounds = {}) {
+        window = std::make_unique<Quorvel>(media, dial, messages, nullptr, bounds);
+        window->Form_Load();
+    }
+
+    // Writes a file of a header and `count` distinct texts, a piece at a time.
+    QString WriteDistinctTexts(const QString& name, int count, std::size_t length = 8) {
+        const QString path = dir.filePath(name);
+        std::ofstream file(path.toStdString(), std::ios::binary);
+        file.write(kHeader, 14);
+        for (int i = 0; i < count; ++i) {
+            file << TextEvent(DistinctText(i, length));
+        }
+        return path;
+    }
+
+    QPushButton* Button(const char* name) {
+        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+
+    // "Get file" answered with `path`, then "Midi file", so that "Scan File" is available.
+    void ChooseAndPlay(const QString& path) {
+        dial.answers.push_back(path);
+        Click("ResetIt");
+        Click("FileGet");
+    }
+
+    const QAbstractItemModel& List() {
+        return *window->findChild<QListView*>(QStringLiteral("Lista"))->model();
+    }
+    QStringList ListItems() {
+        QStringList items;
+        for (int row = 0; row < List().rowCount(); ++row) {
+            items << List().index(row, 0).data().toString();
+        }
+        return items;
+    }
+    std::string States() {
+        std::string marks;
+        for (const char* name : {"FileGet", "FileScan", "StopIt"}) {
+            marks += Button(name)->isEnabled() ? '+' : '-';
+        }
+        return marks;
+    }
+
+    FakeMediaService media;
+    FakeFileDialog dial;
+    FakeMessageBox messages;
+    QTemporaryDir dir;
+    std::unique_ptr<Quorvel> window;
+};
+
+QString StopsAt(int lines) {
+    return QStringLiteral(
+               "The list stops here: it holds %1 lines, as many as one listing may. The rest of "
+               "the file was not scanned.")
+        .arg(lines);
+}
+
+struct SmallBound {
+    const char* name;
+    listing::ListingBounds bounds;
+};
+
+class SmallBounds : public LongListing, public ::testing::WithParamInterface<SmallBound> {};
+
+// Ten texts make twelve lines; each bound lets seven of them in.
+TEST_P(SmallBounds, TheBoxSaysWhereTheListStopsAndTheLinesBeforeItStay) {
+    OpenWindow(GetParam().bounds);
+    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("ten.mid"), 10));
+    Click("FileScan");
+
+    EXPECT_EQ(ListItems(), DistinctLines(7));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    EXPECT_EQ(messages.shown[0].text, StopsAt(7));
+    // The file is a good one: it can still be played.
+    EXPECT_EQ(States(), "-++");
+
+    Click("FileScan");
+    EXPECT_EQ(messages.shown.size(), 1u) << "a second click scans nothing";
+
+    // A file within the bounds is listed whole, with no box.
+    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("five.mid"), 5));
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), DistinctLines(7));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// "File Format = 0  [Midi 0] " and "Total Tracks =  0 " are 44 bytes, the title line 17 and
+// each other line 22: seven lines are 149 bytes, eight 171.
+INSTANTIATE_TEST_SUITE_P(Bounds, SmallBounds,
+                         ::testing::Values(SmallBound{"lines", {7, 10'000}},
+                                           SmallBound{"text", {100, 149}},
+                                           SmallBound{"text_short_of_the_eighth", {100, 170}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past the usual bounds, through the real window: the line bound with short texts, the text
+// bound with long ones. Memory stays well within 200 MB above what the window used before.
+struct BigFile {
+    const char* name;
+    int texts;
+    std::size_t length;
+};
+
+class PastTheUsualBounds : public LongListing, public ::testing::WithParamInterface<BigFile> {};
+
+TEST_P(PastTheUsualBounds, StopsAtTheBoundWithMemoryWithinIt) {
+    OpenWindow();
+    ChooseAndPlay(
+        WriteDistinctTexts(QStringLiteral("big.mid"), GetParam().texts, GetParam().length));
+    ResetPeakMemory();
+    const Memory before = ReadMemory();
+    Click("FileScan");
+    const Memory after = ReadMemory();
+    std::cout << GetParam().name << ": " << List().rowCount() << " lines, resident "
+              << before.now / kMiB << " MiB before, peak " << after.peak / kMiB << " MiB, "
+              << after.now / kMiB << " MiB after\n";
+
+    const listing::ListingBounds usual;
+    const int rows = List().rowCount();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, StopsAt(rows));
+    EXPECT_LE(static_cast<std::size_t>(rows), usual.lines);
+    // Row by row, so that the test itself holds no copy of the listing.
+    std::size_t textBytes = 0;
+    for (int row = 0; row < rows; ++row) {
+        textBytes += static_cast<std::size_t>(List().index(row, 0).data().toString().size());
+    }
+    // The next line would have passed one of the bounds.
+    const std::size_t lineLength = 12 + GetParam().length + 2;
+    EXPECT_TRUE(static_cast<std::size_t>(rows) == usual.lines ||
+                textBytes + lineLength > usual.textBytes);
+    EXPECT_LE(textBytes, usual.textBytes);
+    EXPECT_EQ(
+        List().index(rows - 1, 0).data().toString(),
+        QString::fromStdString("Other info: " + DistinctText(rows - 3, GetParam().length) + "  "));
+    EXPECT_LT(after.peak - before.now, 200 * kMiB);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
+
+    // "Get file", even cancelled, begins a new listing and gives the memory back.
+    dial.answers.push_back(std::nullopt);
+    Click("ResetIt");
+    const Memory cleared = ReadMemory();
+    std::cout << "after Get file: resident " << cleared.now / kMiB << " MiB\n";
+    EXPECT_EQ(List().rowCount(), 0);
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer holds on to freed memory for a while
+    EXPECT_LT(cleared.now - before.now, 16 * kMiB);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PastTheUsualBounds,
+                         ::testing::Values(BigFile{"million_lines", 1'100'000, 8},
+                                           BigFile{"text_bytes", 300'000, 240}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
+    OpenWindow();
+    const QString path = dir.filePath(QStringLiteral("repeated.mid"));
+    {
+        std::ofstream file(path.toStdString(), std::ios::binary);
+        file.write(kHeader, 14);
+        const std::string text = TextEvent("La la la");
+        std::string block;
+        while (block.size() < (std::size_t{1} << 20)) {
+            block += text;
+        }
+        for (int i = 0; i < 128; ++i) {
+            file << block;
+        }
+    }
+    ChooseAndPlay(path);
+    ResetPeakMemory();
+    const Memory before = ReadMemory();
+    Click("FileScan");
+    const Memory after = ReadMemory();
+    std::cout << "128 MiB of one text: resident " << before.now / kMiB << " MiB before, peak "
+              << after.peak / kMiB << " MiB\n";
+
+    EXPECT_EQ(ListItems(), QStringList({"File Format = 0  [Midi 0] ", "Total Tracks =  0 ",
+                                        "Title: La la la  ", "Other info: La la la  "}));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_LT(after.peak - before.now, 16 * kMiB);
+}
+
+TEST_F(LongListing, AnAllocationFailingAtTheTableShowsTheBoxAndTheWindowGoesOn) {
+    OpenWindow();
+    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("many.mid"), 200'000));
+    // The table's line offsets are the one thing a scan grows to 256 KiB through operator new,
+    // for the 32,769th line.
+    testing::FailNextAllocationOf(std::size_t{256} << 10);
+    Click("FileScan");
+    ASSERT_TRUE(testing::AllocationFailed());
+
+    const int rows = List().rowCount();
+    EXPECT_EQ(rows, 32'768);
+    EXPECT_EQ(ListItems(), DistinctLines(rows));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("There was not enough memory to list the whole file. The list "
+                             "stops here: it holds %1 lines.")
+                  .arg(rows));
+    EXPECT_EQ(States(), "-++");
+
+    // The window goes on: the next file is chosen, played and listed as usual.
+    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("three.mid"), 3));
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), DistinctLines(5));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(LongListing, ACommandThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
+    OpenWindow();
+    // A path long enough that turning it into the scan's path is the click's one request for
+    // that much memory through operator new.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QString(200, 'a')));
+    const QString path = QStringLiteral("%1/%2.mid").arg(QString(200, 'a'), QString(200, 'b'));
+    ChooseAndPlay(WriteDistinctTexts(path, 3));
+    testing::FailNextAllocationOf(400);
+    Click("FileScan");
+    ASSERT_TRUE(testing::AllocationFailed());
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].title, "Brindal");
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_TRUE(ListItems().isEmpty());
+    // The scan did not happen, so it can be asked for again.
+    Click("FileScan");
+    EXPECT_EQ(ListItems(), DistinctLines(5));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST(BusyPointer, ShowsOnlyOnceTheWorkHasRunPastTheDelayAndGoesWithIt) {
+    const auto start = BusyPointer::Clock::now();
+    {
+        BusyPointer busy(start);
+        busy.Advanced(start + BusyPointer::kDelay / 2);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        busy.Advanced(start + BusyPointer::kDelay);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        busy.Advanced(start + 3 * BusyPointer::kDelay);
+    }
+    // Set once, restored once: no pointer is left behind.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace brindal::window
