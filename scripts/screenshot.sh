@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png, the picture in the README and the AppStream metainfo: the real
 # window after "Get file", "Midi file" and "Scan File" on desktop/screenshot.mid (a short
-# three-track piece with a title, texts, tempo, time and key signature and two instrument
-# names), drawn by a private X server that is stopped again afterwards.
+# three-track piece with a title, texts (one of them broken over two lines), tempo, time and key
+# signature and two instrument names), drawn by a private X server that is stopped again
+# afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
