@@ -17,15 +17,8 @@ source "$support/private_display.sh"
 source "$support/private_session_bus.sh"
 
 work=$(mktemp -d)
-portal_pids=()
 cleanup() {
-    local pid
-    for pid in "${portal_pids[@]}"; do
-        stop_started "$pid"
-    done
-    stop_accessibility_bus
-    stop_private_session_bus
-    stop_private_display
+    stop_private_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,11 +52,11 @@ if $portal; then
         XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory)
     # The chooser is on the bus before the portal starts, as in a desktop session.
     "${portal_env[@]}" /usr/libexec/xdg-desktop-portal-gtk --replace >"$work/portal-gtk.log" 2>&1 &
-    portal_pids+=($!)
+    private_server_stops+=("stop_started $!")
     wait_until_up $! "$work/portal-gtk.log" "the GTK portal" \
         on_the_bus org.freedesktop.impl.portal.desktop.gtk || fail "the GTK portal did not start"
     "${portal_env[@]}" /usr/libexec/xdg-desktop-portal --replace >"$work/portal.log" 2>&1 &
-    portal_pids+=($!)
+    private_server_stops+=("stop_started $!")
     wait_until_up $! "$work/portal.log" "the desktop portal" file_chooser_answers ||
         fail "the desktop portal did not start"
 fi

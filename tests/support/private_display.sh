@@ -4,7 +4,7 @@
 # unless given) on a display it picks itself, waits until it accepts clients and exports DISPLAY;
 # its output goes to FOLDER/xvfb.log. It returns non-zero, having said why, when the server does
 # not come up. stop_private_display ends that server, by its process id, and waits for it; call
-# it from the script's exit trap.
+# it, or stop_private_servers, from the script's exit trap.
 #
 # find_visible_window PATTERN PID prints the id of the first mapped window whose name matches
 # PATTERN, once there is one; it returns non-zero when the process PID ends first or none shows
@@ -20,6 +20,7 @@ start_private_display() {
     Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$folder/display" \
         2>"$folder/xvfb.log" &
     private_display_pid=$!
+    private_server_stops+=(stop_private_display)
     wait_until_up "$private_display_pid" "$folder/xvfb.log" Xvfb \
         grep -q '^[0-9][0-9]*$' "$folder/display" || return 1
     export DISPLAY=":$(head -n 1 "$folder/display")"

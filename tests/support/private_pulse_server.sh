@@ -20,6 +20,7 @@ start_private_pulse_server() {
         "--load=module-native-protocol-unix auth-anonymous=1 socket=$folder/native" \
         >"$folder/pulse.log" 2>&1 &
     private_pulse_server_pid=$!
+    private_server_stops+=(stop_private_pulse_server)
     wait_until_up "$private_pulse_server_pid" "$folder/pulse.log" PulseAudio \
         test -S "$folder/native" || return 1
     export PULSE_SERVER="unix:$folder/native"

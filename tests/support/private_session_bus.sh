@@ -33,6 +33,7 @@ start_private_session_bus() {
 CONF
     dbus-daemon --config-file="$folder/bus.conf" --nofork --nopidfile >"$folder/bus.log" 2>&1 &
     private_session_bus_pid=$!
+    private_server_stops+=(stop_private_session_bus)
     wait_until_up "$private_session_bus_pid" "$folder/bus.log" "the session bus" \
         test -S "$folder/bus" || return 1
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$folder/bus"
@@ -54,6 +55,7 @@ start_accessibility_bus() {
     HOME=$folder XDG_RUNTIME_DIR=$folder GSETTINGS_BACKEND=memory \
         /usr/libexec/at-spi-bus-launcher --launch-immediately >"$folder/a11y.log" 2>&1 &
     accessibility_bus_pid=$!
+    private_server_stops+=(stop_accessibility_bus)
     wait_until_up "$accessibility_bus_pid" "$folder/a11y.log" "the accessibility bus" \
         accessibility_bus_answers
 }

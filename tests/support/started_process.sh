@@ -1,5 +1,11 @@
 # Sourced by the helpers that start a private server for a script (bash): waiting until one is
 # up and stopping it again, always by its process id.
+#
+# Each start adds the command that stops what it started to private_server_stops, and so may a
+# script for a server of its own; stop_private_servers, called from the script's exit trap, runs
+# them, the last started first: a bus launcher stops before the bus it registered on.
+
+[ -n "${private_server_stops+set}" ] || private_server_stops=()
 
 # wait_until_up PID LOG WHAT CONDITION... runs CONDITION until it holds, for ten seconds at the
 # most. It returns non-zero, having said why and shown LOG, when the process PID ends first or
@@ -27,4 +33,12 @@ stop_started() {
         kill "$1" 2>/dev/null || true
         wait "$1" 2>/dev/null || true
     fi
+}
+
+stop_private_servers() {
+    local i
+    for ((i = ${#private_server_stops[@]} - 1; i >= 0; i--)); do
+        ${private_server_stops[i]}
+    done
+    private_server_stops=()
 }

@@ -20,15 +20,10 @@ source "$support/private_session_bus.sh"
 source "$support/private_pulse_server.sh"
 
 work=$(mktemp -d)
-weston_pid=
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_private_pulse_server
-    stop_started "$weston_pid"
-    stop_accessibility_bus
-    stop_private_session_bus
-    stop_private_display
+    stop_private_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,7 +68,7 @@ enable_accessibility
 printf '[input-method]\npath=\n' >"$work/weston.ini"
 DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
     --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
-weston_pid=$!
+private_server_stops+=("stop_started $!")
 wait_until "weston did not start" test -S "$runtime/wayland-brindal"
 # The X window weston draws its output in stands for the screen and takes the keyboard, now and
 # not while brindal runs: a change of X focus makes weston take the keyboard from its window.
