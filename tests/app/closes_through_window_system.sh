@@ -22,14 +22,8 @@ start_private_display "$work"
 QT_QPA_PLATFORM=xcb "$brindal" >"$work/brindal.log" 2>&1 &
 app_pid=$!
 
-window=
-for _ in $(seq 600); do
-    # Only once it is mapped: by then the window has all its properties, the protocols too.
-    window=$(xdotool search --onlyvisible --name '^Brindal$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.05
-done
+# Only once it is mapped: by then the window has all its properties, the protocols too.
+window=$(find_visible_window '^Brindal$' "$app_pid" || true)
 if [ -z "$window" ]; then
     echo "no window named Brindal appeared" >&2
     cat "$work/brindal.log" >&2

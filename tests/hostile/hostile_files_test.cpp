@@ -166,20 +166,14 @@ std::vector<HostileCase> HostileCases() {
          0,
          "The path names a folder, not a file."},
         {"FIFO named x.mid",
-         [](const TempFolder& f) {
-             ::mkfifo((f.Path() / "x.mid").c_str(), 0600);
-             return f.Path() / "x.mid";
-         },
+         [](const TempFolder& f) { return f.MakeFifo("x.mid"); },
          {},
          false,
          CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),
          0,
          "The path names a device, pipe or socket, not a regular file."},
         {"link to /dev/zero named x.mid",
-         [](const TempFolder& f) {
-             fs::create_symlink("/dev/zero", f.Path() / "x.mid");
-             return f.Path() / "x.mid";
-         },
+         [](const TempFolder& f) { return f.MakeLink("x.mid", "/dev/zero"); },
          {},
          false,
          CouldNotRead("x.mid", "The path names a device, pipe or socket, not a regular file."),

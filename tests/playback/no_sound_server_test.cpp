@@ -2,7 +2,6 @@
 // sound libraries print nothing on the program's standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,38 +13,32 @@
 #include "playback/player.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/recording_controls.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/temp_folder.h"
 
 namespace brindal::playback {
 namespace {
 
 using testing::Events;
 using testing::RecordingControls;
+using testing::ScopedVariable;
 using testing::Smf;
+using testing::TempFolder;
 
 class NoSoundServer : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "brindal-silent-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        // No server at this address, and an ALSA configuration that defines no device, so the
-        // start fails the same way on a machine with a sound card.
-        setenv("PULSE_SERVER", ("unix:" + (folder_ / "nobody-listens").string()).c_str(), 1);
-        std::ofstream(folder_ / "asound.conf") << "";
-        setenv("ALSA_CONFIG_PATH", (folder_ / "asound.conf").c_str(), 1);
-        setenv("JACK_NO_START_SERVER", "1", 1);
-    }
-    void TearDown() override {
-        unsetenv("PULSE_SERVER");
-        unsetenv("ALSA_CONFIG_PATH");
-        std::filesystem::remove_all(folder_);
-    }
+    TempFolder folder_;
+    // No server at this address, and an ALSA configuration that defines no device, so the start
+    // fails the same way on a machine with a sound card.
+    ScopedVariable pulse_server_{"PULSE_SERVER",
+                                 "unix:" + (folder_.Path() / "nobody-listens").string()};
+    ScopedVariable alsa_config_{"ALSA_CONFIG_PATH", folder_.WriteText("asound.conf", "").string()};
+    ScopedVariable no_jack_start_{"JACK_NO_START_SERVER", "1"};
 
     // Runs `step` with standard error going to a file, and returns what was written there.
     template <typename Step>
     std::string StandardErrorOf(Step step) {
-        const std::filesystem::path file = folder_ / "stderr.txt";
+        const std::filesystem::path file = folder_.Path() / "stderr.txt";
         const int saved = ::dup(STDERR_FILENO);
         const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(capture, STDERR_FILENO);
@@ -56,16 +49,11 @@ class NoSoundServer : public ::testing::Test {
         std::ifstream in(file);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
-    const std::filesystem::path piece = folder_ / "piece.mid";
-    const auto bytes = Smf(0, 480, {Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End()});
-    std::ofstream(piece, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path piece = folder_.Write(
+        "piece.mid", Smf(0, 480, {Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End()}));
 
     FluidSynthService service;
     RecordingControls controls;

@@ -2,55 +2,24 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "tests/support/as_unprivileged_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace brindal::regular_file {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "brindal-open-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
-        // Open to everyone, so that only the permissions a case sets stand in the way.
-        fs::permissions(path_, fs::perms::others_exec, fs::perm_options::add);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::permissions(path_ / "closed", fs::perms::owner_all, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(path_ / name, std::ios::binary) << text;
-        return path_ / name;
-    }
-    fs::path Fifo(const std::string& name) const {
-        ::mkfifo((path_ / name).c_str(), 0600);
-        return path_ / name;
-    }
-    fs::path Link(const std::string& name, const fs::path& target) const {
-        fs::create_symlink(target, path_ / name);
-        return path_ / name;
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using brindal::testing::TempFolder;
 
 struct Case {
     std::string name;
-    std::function<fs::path(const Folder&)> make;
+    std::function<fs::path(const TempFolder&)> make;
     std::optional<OpenProblem> problem;  // none: it opens
     std::string text;                    // what the failure says
     bool unprivileged = false;           // opened as a user whom permissions stop
@@ -66,48 +35,50 @@ const std::string kFolder = "The path names a folder, not a file.";
 const std::string kSpecial = "The path names a device, pipe or socket, not a regular file.";
 
 std::vector<Case> Cases() {
-    const auto song = [](const Folder& f) { return f.Write("song.mid", "MThd"); };
+    const auto song = [](const TempFolder& f) { return f.WriteText("song.mid", "MThd"); };
     return {
         {"regular file", song, {}, ""},
         {"link to a regular file",
-         [song](const Folder& f) { return f.Link("link.mid", song(f)); },
+         [song](const TempFolder& f) { return f.MakeLink("link.mid", song(f)); },
          {},
          ""},
-        {"empty path", [](const Folder&) { return fs::path{}; }, OpenProblem::Missing, kMissing},
-        {"missing file", [](const Folder& f) { return f.Path() / "gone.mid"; },
+        {"empty path", [](const TempFolder&) { return fs::path{}; }, OpenProblem::Missing,
+         kMissing},
+        {"missing file", [](const TempFolder& f) { return f.Path() / "gone.mid"; },
          OpenProblem::Missing, kMissing},
         {"missing folder on the way",
-         [](const Folder& f) { return f.Path() / "nowhere" / "x.mid"; }, OpenProblem::Missing,
+         [](const TempFolder& f) { return f.Path() / "nowhere" / "x.mid"; }, OpenProblem::Missing,
          kMissing},
         {"dangling link",
-         [](const Folder& f) { return f.Link("dangling.mid", f.Path() / "gone.mid"); },
+         [](const TempFolder& f) { return f.MakeLink("dangling.mid", f.Path() / "gone.mid"); },
          OpenProblem::Missing, kMissing},
-        {"a file on the way", [song](const Folder& f) { return song(f) / "x.mid"; },
+        {"a file on the way", [song](const TempFolder& f) { return song(f) / "x.mid"; },
          OpenProblem::PathThroughAFile, "A part of the file's path is not a folder."},
-        {"folder", [](const Folder& f) { return f.Path(); }, OpenProblem::Folder, kFolder},
-        {"link to a folder", [](const Folder& f) { return f.Link("folder.mid", f.Path()); },
+        {"folder", [](const TempFolder& f) { return f.Path(); }, OpenProblem::Folder, kFolder},
+        {"link to a folder", [](const TempFolder& f) { return f.MakeLink("folder.mid", f.Path()); },
          OpenProblem::Folder, kFolder},
         // No writer ever opens these FIFOs: the open must neither block nor wait for one.
-        {"FIFO", [](const Folder& f) { return f.Fifo("pipe.mid"); }, OpenProblem::NotRegular,
-         kSpecial},
-        {"link to a FIFO",
-         [](const Folder& f) { return f.Link("link-pipe.mid", f.Fifo("pipe.mid")); },
+        {"FIFO", [](const TempFolder& f) { return f.MakeFifo("pipe.mid"); },
          OpenProblem::NotRegular, kSpecial},
-        {"device", [](const Folder&) { return fs::path("/dev/zero"); }, OpenProblem::NotRegular,
+        {"link to a FIFO",
+         [](const TempFolder& f) { return f.MakeLink("link-pipe.mid", f.MakeFifo("pipe.mid")); },
+         OpenProblem::NotRegular, kSpecial},
+        {"device", [](const TempFolder&) { return fs::path("/dev/zero"); }, OpenProblem::NotRegular,
          kSpecial},
-        {"link to a device", [](const Folder& f) { return f.Link("zero.mid", "/dev/zero"); },
+        {"link to a device",
+         [](const TempFolder& f) { return f.MakeLink("zero.mid", "/dev/zero"); },
          OpenProblem::NotRegular, kSpecial},
         {"file its user may not read",
-         [song](const Folder& f) {
+         [song](const TempFolder& f) {
              const fs::path file = song(f);
              fs::permissions(file, fs::perms::none);
              return file;
          },
          OpenProblem::Denied, kDenied, true},
         {"file in a folder its user may not search",
-         [](const Folder& f) {
+         [](const TempFolder& f) {
              fs::create_directory(f.Path() / "closed");
-             const fs::path file = f.Write("closed/song.mid", "MThd");
+             const fs::path file = f.WriteText("closed/song.mid", "MThd");
              fs::permissions(f.Path() / "closed", fs::perms::owner_all);
              return file;
          },
@@ -136,7 +107,9 @@ std::string Outcome(const fs::path& path) {
 
 TEST_P(OpenRegularFileCases, OpensOnlyARegularFileOrSaysWhyNot) {
     const Case& c = GetParam();
-    Folder folder;
+    TempFolder folder;
+    // Only the permissions a case sets stand in the way of another user.
+    folder.LetEveryoneThrough();
     const fs::path path = c.make(folder);
     const std::string expected =
         c.problem ? "refused " + std::to_string(static_cast<int>(*c.problem)) + " " + c.text
@@ -159,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenRegularFileCases, ::testing::ValuesIn(Cases(
                          });
 
 TEST(OpenRegularFile, RefusesAFileAboveTheLimitAndTakesOneAtIt) {
-    Folder folder;
-    const fs::path file = folder.Write("song.mid", "MThd");
+    TempFolder folder;
+    const fs::path file = folder.WriteText("song.mid", "MThd");
     const auto above = OpenRegularFile(file, 3);
     ASSERT_TRUE(std::holds_alternative<OpenFailure>(above));
     EXPECT_EQ(std::get<OpenFailure>(above).problem, OpenProblem::TooLarge);
@@ -169,8 +142,8 @@ TEST(OpenRegularFile, RefusesAFileAboveTheLimitAndTakesOneAtIt) {
 }
 
 TEST(OpenRegularFile, ClosesItsDescriptorWhenItGoes) {
-    Folder folder;
-    const fs::path file = folder.Write("song.mid", "MThd");
+    TempFolder folder;
+    const fs::path file = folder.WriteText("song.mid", "MThd");
     int fd = -1;
     {
         auto opened = OpenRegularFile(file);

@@ -2,7 +2,6 @@
 // the reader's buffer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,23 +57,18 @@ TEST_F(ScanFile, NonRegularFilesAreRefusedWithoutBlocking) {
     const std::string special = "The path names a device, pipe or socket, not a regular file.";
     ExpectUnreadable(dir_, folder);
 
-    fs::create_symlink(dir_, dir_ / "folder-link");
-    ExpectUnreadable(dir_ / "folder-link", folder);
+    ExpectUnreadable(folder_.MakeLink("folder-link", dir_), folder);
 
     // No writer ever opens this FIFO: opening it must neither block nor read.
-    const fs::path fifo = dir_ / "pipe.mid";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ExpectUnreadable(fifo, special);
+    ExpectUnreadable(folder_.MakeFifo("pipe.mid"), special);
 
-    fs::create_symlink("/dev/zero", dir_ / "zero.mid");
-    ExpectUnreadable(dir_ / "zero.mid", special);
+    ExpectUnreadable(folder_.MakeLink("zero.mid", "/dev/zero"), special);
     ExpectUnreadable("/dev/null", special);
 }
 
 TEST_F(ScanFile, ALinkToARegularFileIsFollowed) {
     const fs::path target = Write("real.mid", Header(0, 1));
-    fs::create_symlink(target, dir_ / "link.mid");
-    EXPECT_EQ(ScanPath(dir_ / "link.mid").verdict, ScanVerdict::Accepted);
+    EXPECT_EQ(ScanPath(folder_.MakeLink("link.mid", target)).verdict, ScanVerdict::Accepted);
     EXPECT_EQ(table_.LineCount(), 2u);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -49,6 +53,29 @@ class TempFolder {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
         return file;
+    }
+
+    // Writes `text` to `name` in the folder, as it stands; returns its path.
+    std::filesystem::path WriteText(const std::filesystem::path& name,
+                                    std::string_view text) const {
+        return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    // Makes a FIFO called `name` in the folder; returns its path.
+    std::filesystem::path MakeFifo(const std::filesystem::path& name) const {
+        const std::filesystem::path fifo = path_ / name;
+        if (::mkfifo(fifo.c_str(), 0600) != 0) {
+            throw std::system_error(errno, std::generic_category(), "mkfifo " + fifo.string());
+        }
+        return fifo;
+    }
+
+    // Makes a symbolic link called `name` in the folder that points at `target`; returns its path.
+    std::filesystem::path MakeLink(const std::filesystem::path& name,
+                                   const std::filesystem::path& target) const {
+        const std::filesystem::path link = path_ / name;
+        std::filesystem::create_symlink(target, link);
+        return link;
     }
 
     // Lets every user through the folder (not read it), so that what stops another user from

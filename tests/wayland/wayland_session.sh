@@ -6,6 +6,7 @@
 # maximizes the window with weston's key binding, and checks that brindal ends with status 0.
 # Usage: wayland_session.sh BRINDAL DESKTOP_FILE DRIVER
 set -euo pipefail
+shopt -s globstar nullglob
 brindal=$1
 desktop_file=$2
 driver=$3
@@ -13,23 +14,22 @@ driver=$3
 # told the private ones.
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
+support=$(dirname "$0")/../support
+source "$support/private_display.sh"
+source "$support/private_session_bus.sh"
+source "$support/private_pulse_server.sh"
+
 work=$(mktemp -d)
-pids=()
 app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    # Last started, first stopped: the bus launcher before the bus it registered on.
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
+    stop_private_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
+    for log in "$work"/**/*.log; do
         echo "--- $(basename "$log") (last lines)" >&2
         tail -n 20 "$log" >&2
     done
@@ -47,52 +47,28 @@ wait_until() {
 
 runtime=$work/run
 mkdir -m 0700 "$runtime"
-mkdir -p "$work/home" "$work/pulse" "$work/music"
+mkdir -p "$work/home" "$work/music"
 # A short piece: a title, a tempo and one long note.
 printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
     >"$work/music/piece.mid"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_until "Xvfb did not start" test -s "$work/display"
-x_display=":$(head -n1 "$work/display")"
-
-# A session bus that activates nothing: every service on it is one that this script started.
-cat >"$work/bus.conf" <<CONF
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$runtime/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --nopidfile >"$work/dbus.log" 2>&1 &
-pids+=($!)
-wait_until "the session bus did not start" test -S "$runtime/bus"
-bus="unix:path=$runtime/bus"
-
+# The X server carries weston's output; of the rest, only the keys typed through xdotool are
+# told of it.
+start_private_display "$work" || fail "Xvfb did not start"
+x_display=$DISPLAY
+unset DISPLAY
+start_private_session_bus "$work/session" || fail "the session bus did not start"
+bus=$DBUS_SESSION_BUS_ADDRESS
 # The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
-DBUS_SESSION_BUS_ADDRESS=$bus XDG_RUNTIME_DIR=$runtime /usr/libexec/at-spi-bus-launcher \
-    --launch-immediately >"$work/atspi.log" 2>&1 &
-pids+=($!)
-a11y_up() {
-    DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus \
-        --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress >/dev/null 2>&1
-}
-wait_until "the accessibility bus did not start" a11y_up
-DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<true>' >/dev/null
+start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
+enable_accessibility
 
 # weston's on-screen keyboard would take the keyboard over while a text field has the focus;
 # a desktop with a real keyboard, as here, has none.
 printf '[input-method]\npath=\n' >"$work/weston.ini"
 DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
     --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
-pids+=($!)
+private_server_stops+=("stop_started $!")
 wait_until "weston did not start" test -S "$runtime/wayland-brindal"
 # The X window weston draws its output in stands for the screen and takes the keyboard, now and
 # not while brindal runs: a change of X focus makes weston take the keyboard from its window.
@@ -100,20 +76,14 @@ weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | h
 [ -n "$weston_window" ] || fail "weston's output window was not found"
 DISPLAY=$x_display xdotool windowfocus --sync "$weston_window"
 
-HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse PULSE_RUNTIME_PATH=$work/pulse \
-    XDG_CONFIG_HOME=$work/pulse pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    --system=false --disable-shm=yes "--load=module-null-sink sink_name=wayland_test" \
-    "--load=module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-    >"$work/pulse.log" 2>&1 &
-pids+=($!)
-wait_until "PulseAudio did not start" test -S "$work/pulse/native"
+start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
 
 # A Wayland session's environment: no DISPLAY, so no X server could be reached even by mistake.
 # WAYLAND_DEBUG logs the requests brindal sends the compositor. In a sanitizer build the checks
 # stay on but for leaks: libwayland-client and Qt's Wayland plugins leave theirs at exit, and the
 # window's own are looked for offscreen and on X11.
 env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-brindal \
-    QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="$bus" PULSE_SERVER="unix:$work/pulse/native" \
+    QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="$bus" PULSE_SERVER="$PULSE_SERVER" \
     WAYLAND_DEBUG=client LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     ${UBSAN_OPTIONS+"UBSAN_OPTIONS=$UBSAN_OPTIONS"} "$brindal" >"$work/brindal.log" 2>&1 &
 app_pid=$!

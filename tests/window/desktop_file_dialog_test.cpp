@@ -17,7 +17,7 @@
 #include <ostream>
 
 #include "tests/support/folder_snapshot.h"
-#include "tests/window/scoped_variable.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/paths.h"
 
@@ -28,7 +28,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace brindal::window {
 namespace {
 
-using testing::ScopedVariable;
+using brindal::testing::ScopedVariable;
 using testing::WhenShown;
 
 const FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
@@ -93,11 +93,14 @@ class DesktopFileDialogTest : public ::testing::Test {
     QTemporaryDir dir;
     // Every per-user folder of the program lies in a fresh home.
     QTemporaryDir home;
-    ScopedVariable homeVariable{"HOME", home.path()};
-    ScopedVariable config{"XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config"))};
-    ScopedVariable cache{"XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache"))};
-    ScopedVariable data{"XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share"))};
-    ScopedVariable state{"XDG_STATE_HOME", home.filePath(QStringLiteral(".local/state"))};
+    ScopedVariable homeVariable{"HOME", home.path().toStdString()};
+    ScopedVariable config{"XDG_CONFIG_HOME",
+                          home.filePath(QStringLiteral(".config")).toStdString()};
+    ScopedVariable cache{"XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache")).toStdString()};
+    ScopedVariable data{"XDG_DATA_HOME",
+                        home.filePath(QStringLiteral(".local/share")).toStdString()};
+    ScopedVariable state{"XDG_STATE_HOME",
+                         home.filePath(QStringLiteral(".local/state")).toStdString()};
     QWidget owner;
     DesktopFileDialog dial;
     bool qtDialogShown = false;

@@ -18,7 +18,7 @@
 #include <optional>
 #include <ostream>
 
-#include "tests/window/scoped_variable.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/dialogs.h"
 
@@ -30,7 +30,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace brindal::window {
 namespace {
 
-using testing::ScopedVariable;
+using brindal::testing::ScopedVariable;
 using testing::WhenShown;
 
 // A home of its own whose XDG music folder is "Tunes", and a working folder elsewhere.
@@ -80,8 +80,8 @@ class FileDialogTest : public ::testing::Test {
 
     QTemporaryDir root;
     QString startedIn = QDir::currentPath();
-    ScopedVariable home{"HOME", Home()};
-    ScopedVariable config{"XDG_CONFIG_HOME", Home() + "/.config"};
+    ScopedVariable home{"HOME", Home().toStdString()};
+    ScopedVariable config{"XDG_CONFIG_HOME", (Home() + "/.config").toStdString()};
     static inline const FileFilter midi{QStringLiteral("Midi file (*.mid*)"),
                                         QStringLiteral("*.mid")};
 };

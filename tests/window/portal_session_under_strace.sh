@@ -7,6 +7,7 @@
 # Usage: private_desktop.sh --portal portal_session_under_strace.sh BRINDAL
 set -euo pipefail
 brindal=$1
+source "$(dirname "$0")/../support/private_display.sh"
 
 work=$(mktemp -d)
 app_pid=
@@ -42,20 +43,10 @@ env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     >"$work/brindal.log" 2>&1 &
 app_pid=$!
 
-find_window() {
-    for _ in $(seq 300); do
-        local id
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    return 1
-}
 # The chooser that shows is the portal's, not a dialog of the program's own.
 find_chooser() {
     local chooser pid owner
-    chooser=$(find_window '^Open$') || fail "no chooser opened"
+    chooser=$(find_visible_window '^Open$' "$app_pid") || fail "no chooser opened"
     pid=$(xdotool getwindowpid "$chooser")
     owner=$(readlink "/proc/$pid/exe")
     [ "$owner" = /usr/libexec/xdg-desktop-portal-gtk ] ||
@@ -68,7 +59,7 @@ get_file() {
     xdotool mousemove --window "$window" 40 24 click 1
 }
 
-window=$(find_window '^Brindal$') || fail "brindal did not show its window"
+window=$(find_visible_window '^Brindal$' "$app_pid") || fail "brindal did not show its window"
 sleep 0.5
 get_file
 find_chooser
