@@ -5,8 +5,6 @@
 //
 // usage: scan_bench [FOLDER]   (the files are written to FOLDER, or to a new temporary folder
 // that is removed afterwards)
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "measuring.h"
 #include "sample_files.h"
 #include "scanner/examine.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -60,9 +59,7 @@ Figures Measure(const fs::path& file) {
         }
     });
     figures.lines = lines.LineCount();
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    figures.peak_kib = usage.ru_maxrss;
+    figures.peak_kib = brindal::testing::ReadMemory().peak;
     return figures;
 }
 

@@ -10,7 +10,6 @@
 // usage: window_scan_bench [FOLDER]
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QListView>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -54,19 +53,17 @@ Figures Measure(const fs::path& file) {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     brindal::testing::WindowDriver<> driver;
-    brindal::window::Quorvel& window = driver.window;
-    driver.dial.answers.push_back(brindal::testing::DialogName(file));
-    window.ResetIt_Click();
-    window.FileGet_Click();
+    driver.GetFile(file);
+    driver.Click("FileGet");
     QApplication::processEvents();
 
     brindal::testing::ResetPeakMemory();
     figures.before_kib = brindal::testing::ReadMemory().now;
     const auto scan_start = Clock::now();
-    window.FileScan_Click();
+    driver.Click("FileScan");
     figures.scan_seconds = SecondsSince(scan_start);
     figures.peak_kib = brindal::testing::ReadMemory().peak;
-    figures.lines = window.findChild<QListView*>(QStringLiteral("Lista"))->model()->rowCount();
+    figures.lines = driver.List()->model()->rowCount();
     figures.box = !driver.messages.shown.empty();
     return figures;
 }
