@@ -73,12 +73,12 @@ Figures Measure(const fs::path& file) {
 int main(int argc, char** argv) {
     const brindal::bench::BenchFolder folder(argc, argv);
 
+    namespace samples = brindal::bench;
     struct Kind {
         const char* name;
-        void (*write)(const fs::path&, std::uint64_t);
+        samples::SampleWriter write;
         std::uint64_t size;
     };
-    namespace samples = brindal::bench;
     const Kind kinds[] = {
         {"sparse", samples::WriteSparseFile, std::uint64_t{4} << 30},
         {"distinct texts", samples::WriteDistinctTextFile, 2'000'000'000},
@@ -91,17 +91,14 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& kind : kinds) {
         const fs::path file = folder.Path() / "window-scan-bench.mid";
-        kind.write(file, kind.size);
-        const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
-        Figures figures{};
-        const bool measured =
-            brindal::bench::MeasureInChild(figures, [&] { return Measure(file); });
-        fs::remove(file);
-        if (!measured) {
+        const auto sample = brindal::bench::MeasureSample(file, kind.write, kind.size, Measure);
+        if (!sample.figures) {
             std::fprintf(stderr, "measuring %s failed\n", kind.name);
             ++failures;
             continue;
         }
+        const Figures& figures = *sample.figures;
+        const double megabytes = sample.megabytes;
         std::printf("%-18s %8.0f %10.3f %10.3f %9.2f %8d %5s %10.1f %10.1f\n", kind.name, megabytes,
                     figures.memchr_seconds, figures.scan_seconds,
                     figures.scan_seconds / figures.memchr_seconds, figures.lines,
