@@ -14,15 +14,11 @@
 #include <string>
 
 #include "tests/support/midi_bytes.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/resident_memory.h"
 #include "tests/support/window_driver.h"
 #include "tests/window/failing_new.h"
 #include "window/busy_pointer.h"
-
-// Failures show texts as texts.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace brindal::window {
 namespace {
