@@ -38,6 +38,7 @@ inline QString DialogName(const std::filesystem::path& file) {
 template <typename Media = FakeMediaService>
 class WindowDriver {
   public:
+    // The requirement keeps bounds given first from being taken for the media's arguments.
     template <typename... MediaArguments>
     requires std::constructible_from<Media, MediaArguments...>
     explicit WindowDriver(MediaArguments&&... arguments)
