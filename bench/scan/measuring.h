@@ -1,7 +1,7 @@
 #pragma once
 
-// What the scan benchmarks share: the memchr floor, measuring in a child process, and the
-// folder the generated files go to.
+// What the scan benchmarks share: the memchr floor, measuring a sample file in a child process,
+// and the folder the generated files go to.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/scan/sample_files.h"
 #include "scanner/byte_reader.h"
 #include "tests/support/temp_folder.h"
 
@@ -65,6 +66,29 @@ bool MeasureInChild(Figures& figures, Measure measure) {
         ::waitpid(child, &status, 0);
     }
     return received && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What one sample file came to: its size, and the figures measured, none when measuring failed.
+template <typename Figures>
+struct SampleFigures {
+    double megabytes = 0;
+    std::optional<Figures> figures;
+};
+
+// Writes `file` of about `size` bytes with `write`, measures it with `measure(file)` in a child
+// process of its own, and deletes it again whatever the measuring came to.
+template <typename Measure>
+auto MeasureSample(const std::filesystem::path& file, SampleWriter write, std::uint64_t size,
+                   Measure measure) {
+    using Figures = std::invoke_result_t<Measure&, const std::filesystem::path&>;
+    write(file, size);
+    SampleFigures<Figures> sample{static_cast<double>(std::filesystem::file_size(file)) / 1e6, {}};
+    Figures figures{};
+    if (MeasureInChild(figures, [&] { return measure(file); })) {
+        sample.figures = figures;
+    }
+    std::filesystem::remove(file);
+    return sample;
 }
 
 // Where a benchmark writes its files: the folder named on its command line, or a temporary one

@@ -5,6 +5,9 @@
 
 namespace brindal::bench {
 
+// Writes a sample file of about the given size; each of the writers below is one.
+using SampleWriter = void (*)(const std::filesystem::path& file, std::uint64_t size);
+
 // A format-1 file of about `size` bytes: a tempo track with the usual meta events, then tracks
 // of dense note data with a lyric now and then. Written in pieces, never held in memory whole.
 void WriteDenseNoteFile(const std::filesystem::path& file, std::uint64_t size);

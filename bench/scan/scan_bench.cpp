@@ -5,8 +5,6 @@
 //
 // usage: scan_bench [FOLDER]   (the files are written to FOLDER, or to a new temporary folder
 // that is removed afterwards)
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "measuring.h"
 #include "sample_files.h"
 #include "scanner/examine.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -60,9 +59,7 @@ Figures Measure(const fs::path& file) {
         }
     });
     figures.lines = lines.LineCount();
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    figures.peak_kib = usage.ru_maxrss;
+    figures.peak_kib = brindal::testing::ReadMemory().peak;
     return figures;
 }
 
@@ -73,7 +70,7 @@ int main(int argc, char** argv) {
 
     struct Kind {
         const char* name;
-        void (*write)(const fs::path&, std::uint64_t);
+        brindal::bench::SampleWriter write;
     };
     const Kind kinds[] = {{"dense notes", brindal::bench::WriteDenseNoteFile},
                           {"0xFF-rich random", brindal::bench::WriteMarkerRichFile}};
@@ -86,20 +83,19 @@ int main(int argc, char** argv) {
         for (const auto size : sizes) {
             const fs::path file = folder.Path() / ("bench-" + std::to_string(size) + "-" +
                                                    std::to_string(&kind - kinds) + ".mid");
-            kind.write(file, size);
-            const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
-            Figures figures{};
-            if (!brindal::bench::MeasureInChild(figures, [&] { return Measure(file); })) {
+            const auto sample = brindal::bench::MeasureSample(file, kind.write, size, Measure);
+            if (!sample.figures) {
                 std::fprintf(stderr, "measuring %s failed\n", file.c_str());
                 ++failures;
                 continue;
             }
+            const Figures& figures = *sample.figures;
+            const double megabytes = sample.megabytes;
             std::printf("%-17s %9.1f %12.0f %12.0f %10.2f %12.1f %8zu\n", kind.name, megabytes,
                         megabytes / figures.floor_seconds, megabytes / figures.scan_seconds,
                         figures.scan_seconds / figures.floor_seconds,
                         static_cast<double>(figures.peak_kib) / 1024.0, figures.lines);
             std::fflush(stdout);
-            fs::remove(file);
         }
     }
     return failures == 0 ? 0 : 1;

@@ -10,7 +10,6 @@
 // usage: window_scan_bench [FOLDER]
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QListView>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -54,19 +53,17 @@ Figures Measure(const fs::path& file) {
     char* argv[] = {name, nullptr};
     QApplication application(argc, argv);
     brindal::testing::WindowDriver<> driver;
-    brindal::window::Quorvel& window = driver.window;
-    driver.dial.answers.push_back(brindal::testing::DialogName(file));
-    window.ResetIt_Click();
-    window.FileGet_Click();
+    driver.GetFile(file);
+    driver.Click("FileGet");
     QApplication::processEvents();
 
     brindal::testing::ResetPeakMemory();
     figures.before_kib = brindal::testing::ReadMemory().now;
     const auto scan_start = Clock::now();
-    window.FileScan_Click();
+    driver.Click("FileScan");
     figures.scan_seconds = SecondsSince(scan_start);
     figures.peak_kib = brindal::testing::ReadMemory().peak;
-    figures.lines = window.findChild<QListView*>(QStringLiteral("Lista"))->model()->rowCount();
+    figures.lines = driver.List()->model()->rowCount();
     figures.box = !driver.messages.shown.empty();
     return figures;
 }
@@ -76,12 +73,12 @@ Figures Measure(const fs::path& file) {
 int main(int argc, char** argv) {
     const brindal::bench::BenchFolder folder(argc, argv);
 
+    namespace samples = brindal::bench;
     struct Kind {
         const char* name;
-        void (*write)(const fs::path&, std::uint64_t);
+        samples::SampleWriter write;
         std::uint64_t size;
     };
-    namespace samples = brindal::bench;
     const Kind kinds[] = {
         {"sparse", samples::WriteSparseFile, std::uint64_t{4} << 30},
         {"distinct texts", samples::WriteDistinctTextFile, 2'000'000'000},
@@ -94,17 +91,14 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const auto& kind : kinds) {
         const fs::path file = folder.Path() / "window-scan-bench.mid";
-        kind.write(file, kind.size);
-        const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
-        Figures figures{};
-        const bool measured =
-            brindal::bench::MeasureInChild(figures, [&] { return Measure(file); });
-        fs::remove(file);
-        if (!measured) {
+        const auto sample = brindal::bench::MeasureSample(file, kind.write, kind.size, Measure);
+        if (!sample.figures) {
             std::fprintf(stderr, "measuring %s failed\n", kind.name);
             ++failures;
             continue;
         }
+        const Figures& figures = *sample.figures;
+        const double megabytes = sample.megabytes;
         std::printf("%-18s %8.0f %10.3f %10.3f %9.2f %8d %5s %10.1f %10.1f\n", kind.name, megabytes,
                     figures.memchr_seconds, figures.scan_seconds,
                     figures.scan_seconds / figures.memchr_seconds, figures.lines,

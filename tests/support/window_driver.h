@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <concepts>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "listing/line_table.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_doubles.h"
@@ -36,9 +38,18 @@ inline QString DialogName(const std::filesystem::path& file) {
 template <typename Media = FakeMediaService>
 class WindowDriver {
   public:
+    // The requirement keeps bounds given first from being taken for the media's arguments.
     template <typename... MediaArguments>
+    requires std::constructible_from<Media, MediaArguments...>
     explicit WindowDriver(MediaArguments&&... arguments)
-        : media(std::forward<MediaArguments>(arguments)...) {
+        : WindowDriver(listing::ListingBounds{}, std::forward<MediaArguments>(arguments)...) {}
+
+    // A window whose listings hold no more than `bounds`.
+    template <typename... MediaArguments>
+    requires std::constructible_from<Media, MediaArguments...>
+    explicit WindowDriver(listing::ListingBounds bounds, MediaArguments&&... arguments)
+        : media(std::forward<MediaArguments>(arguments)...),
+          window(media, dial, messages, nullptr, bounds) {
         window.Form_Load();
     }
 
@@ -115,7 +126,7 @@ class WindowDriver {
     Media media;
     FakeFileDialog dial;
     FakeMessageBox messages;
-    window::Quorvel window{media, dial, messages};
+    window::Quorvel window;
 };
 
 }  // namespace brindal::testing

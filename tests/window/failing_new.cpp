@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace brindal::window::testing {
+namespace brindal::testing {
 namespace {
 
 std::atomic<std::size_t> failFrom{0};
@@ -32,9 +32,9 @@ bool AllocationFailed() {
     return failed;
 }
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing
 
-using brindal::window::testing::Allocate;
+using brindal::testing::Allocate;
 
 void* operator new(std::size_t bytes) {
     if (void* memory = Allocate(bytes)) {

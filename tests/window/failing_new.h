@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace brindal::window::testing {
+namespace brindal::testing {
 
 // Makes the next request for `bytes` or more of memory through operator new fail with
 // std::bad_alloc, once, as a machine out of memory would.
@@ -11,4 +11,4 @@ void FailNextAllocationOf(std::size_t bytes);
 // Whether the failure asked for last has happened; asking for another resets it.
 bool AllocationFailed();
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing

@@ -3,46 +3,31 @@
 // fails during a scan, and the busy pointer of a long scan.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModel>
 #include <QCursor>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QListView>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <memory>
+#include <iostream>
 #include <string>
 
+#include "tests/support/midi_bytes.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/resident_memory.h"
-#include "tests/support/window_doubles.h"
+#include "tests/support/window_driver.h"
 #include "tests/window/failing_new.h"
 #include "window/busy_pointer.h"
-#include "window/quorvel.h"
-
-// Failures show texts as texts.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace brindal::window {
 namespace {
 
-using brindal::testing::FakeFileDialog;
-using brindal::testing::FakeMediaService;
-using brindal::testing::FakeMessageBox;
-using brindal::testing::Memory;
-using brindal::testing::ReadMemory;
-using brindal::testing::ResetPeakMemory;
-
-constexpr char kHeader[] = "MThd\0\0\0\6\0\0\0\1\0\x60";
-
-std::string TextEvent(const std::string& text) {
-    return std::string("\xFF\x01") + static_cast<char>(text.size()) + text;
-}
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::Memory;
+using testing::ReadMemory;
+using testing::ResetPeakMemory;
 
 // The `i`th of a run of distinct texts, all `length` characters long.
 std::string DistinctText(int i, std::size_t length = 8) {
@@ -61,61 +46,44 @@ QStringList DistinctLines(int count, std::size_t length = 8) {
     return lines;
 }
 
+void Put(std::ofstream& file, const Bytes& bytes) {
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 constexpr long kMiB = 1024;  // in KiB
 
-class LongListing : public ::testing::Test {
+// The real window, with the usual bounds unless told, playing through a fake media service.
+class LongListing : public ::testing::Test, protected testing::WindowDriver<> {
   protected:
-    void OpenWindow(listing::ListingBounds bounds = {}) {
-        window = std::make_unique<Quorvel>(media, dial, messages, nullptr, bounds);
-        window->Form_Load();
-    }
+    explicit LongListing(listing::ListingBounds bounds = {}) : WindowDriver(bounds) {}
 
-    // Writes a file of a header and `count` distinct texts, a piece at a time.
-    QString WriteDistinctTexts(const QString& name, int count, std::size_t length = 8) {
-        const QString path = dir.filePath(name);
-        std::ofstream file(path.toStdString(), std::ios::binary);
-        file.write(kHeader, 14);
+    // Writes `name` in the folder: a header, then the text events of `texts`, a piece at a
+    // time, so that the test never holds a large file whole.
+    template <typename Texts>
+    fs::path WriteTexts(const fs::path& name, int count, Texts texts) {
+        const fs::path path = folder.Path() / name;
+        std::ofstream file(path, std::ios::binary);
+        Put(file, testing::Header(0, 1, 0x60));
         for (int i = 0; i < count; ++i) {
-            file << TextEvent(DistinctText(i, length));
+            Put(file, texts(i));
         }
         return path;
     }
-
-    QPushButton* Button(const char* name) {
-        return window->findChild<QPushButton*>(QString::fromLatin1(name));
+    // A header and `count` distinct texts.
+    fs::path WriteDistinctTexts(const fs::path& name, int count, std::size_t length = 8) {
+        return WriteTexts(name, count, [length](int i) {
+            return testing::TextEvent(0x01, DistinctText(i, length));
+        });
     }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
 
-    // "Get file" answered with `path`, then "Midi file", so that "Scan File" is available.
-    void ChooseAndPlay(const QString& path) {
-        dial.answers.push_back(path);
-        Click("ResetIt");
+    // "Get file" answered with `file`, then "Midi file", so that "Scan File" is available.
+    void ChooseAndPlay(const fs::path& file) {
+        GetFile(file);
         Click("FileGet");
     }
 
-    const QAbstractItemModel& List() {
-        return *window->findChild<QListView*>(QStringLiteral("Lista"))->model();
-    }
-    QStringList ListItems() {
-        QStringList items;
-        for (int row = 0; row < List().rowCount(); ++row) {
-            items << List().index(row, 0).data().toString();
-        }
-        return items;
-    }
-    std::string States() {
-        std::string marks;
-        for (const char* name : {"FileGet", "FileScan", "StopIt"}) {
-            marks += Button(name)->isEnabled() ? '+' : '-';
-        }
-        return marks;
-    }
-
-    FakeMediaService media;
-    FakeFileDialog dial;
-    FakeMessageBox messages;
-    QTemporaryDir dir;
-    std::unique_ptr<Quorvel> window;
+    int Rows() { return List()->model()->rowCount(); }
 };
 
 QString StopsAt(int lines) {
@@ -130,12 +98,14 @@ struct SmallBound {
     listing::ListingBounds bounds;
 };
 
-class SmallBounds : public LongListing, public ::testing::WithParamInterface<SmallBound> {};
+class SmallBounds : public ::testing::WithParamInterface<SmallBound>, public LongListing {
+  protected:
+    SmallBounds() : LongListing(GetParam().bounds) {}
+};
 
 // Ten texts make twelve lines; each bound lets seven of them in.
 TEST_P(SmallBounds, TheBoxSaysWhereTheListStopsAndTheLinesBeforeItStay) {
-    OpenWindow(GetParam().bounds);
-    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("ten.mid"), 10));
+    ChooseAndPlay(WriteDistinctTexts("ten.mid", 10));
     Click("FileScan");
 
     EXPECT_EQ(ListItems(), DistinctLines(7));
@@ -143,13 +113,13 @@ TEST_P(SmallBounds, TheBoxSaysWhereTheListStopsAndTheLinesBeforeItStay) {
     EXPECT_EQ(messages.shown[0].title, "Brindal");
     EXPECT_EQ(messages.shown[0].text, StopsAt(7));
     // The file is a good one: it can still be played.
-    EXPECT_EQ(States(), "-++");
+    EXPECT_EQ(States(), "-+++");
 
     Click("FileScan");
     EXPECT_EQ(messages.shown.size(), 1u) << "a second click scans nothing";
 
     // A file within the bounds is listed whole, with no box.
-    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("five.mid"), 5));
+    ChooseAndPlay(WriteDistinctTexts("five.mid", 5));
     Click("FileScan");
     EXPECT_EQ(ListItems(), DistinctLines(7));
     EXPECT_EQ(messages.shown.size(), 1u);
@@ -174,26 +144,24 @@ struct BigFile {
 class PastTheUsualBounds : public LongListing, public ::testing::WithParamInterface<BigFile> {};
 
 TEST_P(PastTheUsualBounds, StopsAtTheBoundWithMemoryWithinIt) {
-    OpenWindow();
-    ChooseAndPlay(
-        WriteDistinctTexts(QStringLiteral("big.mid"), GetParam().texts, GetParam().length));
+    ChooseAndPlay(WriteDistinctTexts("big.mid", GetParam().texts, GetParam().length));
     ResetPeakMemory();
     const Memory before = ReadMemory();
     Click("FileScan");
     const Memory after = ReadMemory();
-    std::cout << GetParam().name << ": " << List().rowCount() << " lines, resident "
-              << before.now / kMiB << " MiB before, peak " << after.peak / kMiB << " MiB, "
-              << after.now / kMiB << " MiB after\n";
+    std::cout << GetParam().name << ": " << Rows() << " lines, resident " << before.now / kMiB
+              << " MiB before, peak " << after.peak / kMiB << " MiB, " << after.now / kMiB
+              << " MiB after\n";
 
     const listing::ListingBounds usual;
-    const int rows = List().rowCount();
+    const int rows = Rows();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, StopsAt(rows));
     EXPECT_LE(static_cast<std::size_t>(rows), usual.lines);
     // Row by row, so that the test itself holds no copy of the listing.
     std::size_t textBytes = 0;
     for (int row = 0; row < rows; ++row) {
-        textBytes += static_cast<std::size_t>(List().index(row, 0).data().toString().size());
+        textBytes += static_cast<std::size_t>(Row(row).size());
     }
     // The next line would have passed one of the bounds.
     const std::size_t lineLength = 12 + GetParam().length + 2;
@@ -201,17 +169,16 @@ TEST_P(PastTheUsualBounds, StopsAtTheBoundWithMemoryWithinIt) {
                 textBytes + lineLength > usual.textBytes);
     EXPECT_LE(textBytes, usual.textBytes);
     EXPECT_EQ(
-        List().index(rows - 1, 0).data().toString(),
+        Row(rows - 1),
         QString::fromStdString("Other info: " + DistinctText(rows - 3, GetParam().length) + "  "));
     EXPECT_LT(after.peak - before.now, 200 * kMiB);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
 
     // "Get file", even cancelled, begins a new listing and gives the memory back.
-    dial.answers.push_back(std::nullopt);
-    Click("ResetIt");
+    GetFile(std::nullopt);
     const Memory cleared = ReadMemory();
     std::cout << "after Get file: resident " << cleared.now / kMiB << " MiB\n";
-    EXPECT_EQ(List().rowCount(), 0);
+    EXPECT_EQ(Rows(), 0);
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer holds on to freed memory for a while
     EXPECT_LT(cleared.now - before.now, 16 * kMiB);
 #endif
@@ -223,21 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Files, PastTheUsualBounds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
-    OpenWindow();
-    const QString path = dir.filePath(QStringLiteral("repeated.mid"));
-    {
-        std::ofstream file(path.toStdString(), std::ios::binary);
-        file.write(kHeader, 14);
-        const std::string text = TextEvent("La la la");
-        std::string block;
-        while (block.size() < (std::size_t{1} << 20)) {
-            block += text;
-        }
-        for (int i = 0; i < 128; ++i) {
-            file << block;
-        }
+    // One block of about a mebibyte of the same text event, 128 times over.
+    const Bytes text = testing::TextEvent(0x01, "La la la");
+    Bytes block;
+    while (block.size() < (std::size_t{1} << 20)) {
+        testing::Append(block, text);
     }
-    ChooseAndPlay(path);
+    ChooseAndPlay(WriteTexts("repeated.mid", 128, [&block](int) { return block; }));
     ResetPeakMemory();
     const Memory before = ReadMemory();
     Click("FileScan");
@@ -252,15 +211,14 @@ TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
 }
 
 TEST_F(LongListing, AnAllocationFailingAtTheTableShowsTheBoxAndTheWindowGoesOn) {
-    OpenWindow();
-    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("many.mid"), 200'000));
+    ChooseAndPlay(WriteDistinctTexts("many.mid", 200'000));
     // The table's line offsets are the one thing a scan grows to 256 KiB through operator new,
     // for the 32,769th line.
     testing::FailNextAllocationOf(std::size_t{256} << 10);
     Click("FileScan");
     ASSERT_TRUE(testing::AllocationFailed());
 
-    const int rows = List().rowCount();
+    const int rows = Rows();
     EXPECT_EQ(rows, 32'768);
     EXPECT_EQ(ListItems(), DistinctLines(rows));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -269,22 +227,21 @@ TEST_F(LongListing, AnAllocationFailingAtTheTableShowsTheBoxAndTheWindowGoesOn) 
               QStringLiteral("There was not enough memory to list the whole file. The list "
                              "stops here: it holds %1 lines.")
                   .arg(rows));
-    EXPECT_EQ(States(), "-++");
+    EXPECT_EQ(States(), "-+++");
 
     // The window goes on: the next file is chosen, played and listed as usual.
-    ChooseAndPlay(WriteDistinctTexts(QStringLiteral("three.mid"), 3));
+    ChooseAndPlay(WriteDistinctTexts("three.mid", 3));
     Click("FileScan");
     EXPECT_EQ(ListItems(), DistinctLines(5));
     EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(LongListing, ACommandThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
-    OpenWindow();
     // A path long enough that turning it into the scan's path is the click's one request for
     // that much memory through operator new.
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QString(200, 'a')));
-    const QString path = QStringLiteral("%1/%2.mid").arg(QString(200, 'a'), QString(200, 'b'));
-    ChooseAndPlay(WriteDistinctTexts(path, 3));
+    const fs::path folders(std::string(200, 'a'));
+    ASSERT_TRUE(fs::create_directories(folder.Path() / folders));
+    ChooseAndPlay(WriteDistinctTexts(folders / (std::string(200, 'b') + ".mid"), 3));
     testing::FailNextAllocationOf(400);
     Click("FileScan");
     ASSERT_TRUE(testing::AllocationFailed());

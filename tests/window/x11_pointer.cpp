@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace brindal::window::testing {
+namespace brindal::testing {
 
 struct X11Pointer::Connection {
     Display* display = nullptr;
@@ -62,4 +62,4 @@ std::uint64_t X11Pointer::ShownCursor() {
     return print;
 }
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing

@@ -8,7 +8,7 @@
 
 struct _XDisplay;
 
-namespace brindal::window::testing {
+namespace brindal::testing {
 
 class X11Pointer {
   public:
@@ -35,4 +35,4 @@ class X11Pointer {
     std::unique_ptr<Connection> connection_;
 };
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing
