@@ -17,13 +17,10 @@
 #include <ostream>
 
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/paths.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace brindal::window {
 namespace {

@@ -18,14 +18,10 @@
 #include <optional>
 #include <ostream>
 
+#include "tests/support/qstring_printer.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/dialogs.h"
-
-// Shown as text when a test fails.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace brindal::window {
 namespace {

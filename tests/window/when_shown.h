@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-namespace brindal::window::testing {
+namespace brindal::testing {
 
 // Runs `answer` on the modal dialog once it is up, as a user would act on it. Should the dialog
 // never turn up as expected, it is closed after a while so that the test fails instead of hanging.
@@ -25,4 +25,4 @@ void WhenShown(std::function<void(Dialog&)> answer) {
     });
 }
 
-}  // namespace brindal::window::testing
+}  // namespace brindal::testing
