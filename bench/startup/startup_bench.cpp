@@ -1,6 +1,7 @@
 // Times start-up to the first paint of brindal beside a minimal Qt window with five buttons and a
-// list, offscreen and under a private Xvfb, and prints the medians, their ratio and the peak
-// memory of each. Both programs carry first_paint_probe, which reports the time and ends them.
+// list, offscreen and, when there is a DISPLAY, on that X server (scripts/bench-startup.sh gives
+// it a private Xvfb); prints the medians, their ratio and the peak memory of each. Both programs
+// carry first_paint_probe, which reports the time and ends them.
 //
 // usage: startup_bench [ROUNDS]
 #include <fcntl.h>
@@ -74,35 +75,6 @@ std::optional<Start> RunOnce(const char* program, const char* platform) {
     return Start{static_cast<double>(ns) / 1e6, usage.ru_maxrss};
 }
 
-// A private X server on a display it picks itself; its process id, or 0.
-pid_t StartXvfb() {
-    int ready[2];
-    if (pipe(ready) != 0) {
-        return 0;
-    }
-    const pid_t server = fork();
-    if (server == 0) {
-        close(ready[0]);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDERR_FILENO);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    char display[32] = {};
-    const ssize_t got = read(ready[0], display, sizeof display - 1);
-    close(ready[0]);
-    if (got <= 0) {
-        waitpid(server, nullptr, 0);
-        return 0;
-    }
-    display[std::strcspn(display, "\n")] = '\0';
-    setenv("DISPLAY", (std::string(":") + display).c_str(), 1);
-    return server;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -138,13 +110,11 @@ bool Compare(const char* platform, int rounds) {
 int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     bool ok = Compare("offscreen", rounds);
-    if (const pid_t xvfb = StartXvfb()) {
+    // The X server is the caller's: scripts/bench-startup.sh starts a private one.
+    if (std::getenv("DISPLAY") != nullptr) {
         ok = Compare("xcb", rounds) && ok;
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
     } else {
-        std::fprintf(stderr, "Xvfb did not start; xcb not measured\n");
-        ok = false;
+        std::fprintf(stderr, "no DISPLAY; xcb not measured\n");
     }
     return ok ? 0 : 1;
 }
