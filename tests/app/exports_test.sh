@@ -16,7 +16,15 @@ if [ "$got" != "brindal_sound_module" ]; then
     echo "$got" | head -40
     status=1
 fi
-got=$(defined "$program")
+# An unoptimized build keeps inline definitions from the libraries' headers (typeinfo, inline
+# variables) that the linker exports so that they merge with the library's own; those are the
+# library's, not the program's.
+libraries_define() {
+    ldd "$program" | awk '/=> \//{print $3}' | while read -r library; do
+        nm -D --defined-only "$library" | awk '{sub(/@.*/, "", $NF); print $NF}'
+    done | sort -u
+}
+got=$(comm -23 <(defined "$program") <(libraries_define))
 if [ -n "$got" ]; then
     echo "the program exports symbols:"
     echo "$got" | head -40
