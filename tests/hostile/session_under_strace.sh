@@ -131,10 +131,24 @@ wait_until 60 "brindal did not show its window" shows '^Brindal$'
 window=$(visible_window '^Brindal$')
 click_until 8 60 "the file dialog did not open" shows '^Open' # Get file
 dialog=$(visible_window '^Open')
-xdotool mousemove --window "$dialog" 20 20
-xdotool type --delay 5 "$work/music/piece.mid"
-xdotool key Return
-wait_until 30 "the file dialog did not close" gone '^Open'
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]
+}
+# No window manager hands the new dialog the keyboard, and what is typed before the dialog has it
+# is lost: the path goes in once the dialog has the focus, replacing whatever part of it went in
+# before, until the dialog takes it.
+choose_piece() {
+    xdotool windowfocus "$dialog" 2>/dev/null || true
+    within 5 has_focus || return 1
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$work/music/piece.mid"
+    xdotool key Return
+    within 5 gone '^Open'
+}
+deadline=$((SECONDS + 30))
+until choose_piece; do
+    [ "$SECONDS" -lt "$deadline" ] || { cat "$work/brindal.log" >&2; fail "the file dialog did not take the piece's path within 30 s"; }
+done
 click_until 74 30 "Midi file did not open the piece" opened_more_than 0
 click_until 140 30 "Scan File did not read the piece" opened_more_than "$(piece_opens)"
 click 206 # Stop Play: nothing outside the program shows it
