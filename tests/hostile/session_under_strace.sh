@@ -159,7 +159,9 @@ wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || { cat "$work/brindal.log" >&2; fail "brindal ended with status $status"; }
 
-trace=$work/trace
+# A call that another thread's call interrupted is joined again, so that its result can be read.
+trace=$work/calls
+awk -f "$(dirname "$0")/../support/whole_calls.awk" "$work/trace" >"$trace"
 # Proof that the session ran: the piece was opened twice (to play it, to scan it) and a
 # stream was opened on the private sound server.
 opens=$(grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$trace" || true)

@@ -88,12 +88,16 @@ for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
+# A lost click would leave the program running and the wait below waiting for ever.
+kill -0 "$app_pid" 2>/dev/null && fail "brindal did not end within 10 s of Exit"
 status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "brindal ended with status $status"
 
-trace=$work/trace
+# A call that another thread's call interrupted is joined again, so that its result can be read.
+trace=$work/calls
+awk -f "$(dirname "$0")/../support/whole_calls.awk" "$work/trace" >"$trace"
 bus=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
 grep -q "connect(.*sun_path=\"$bus\"}, [0-9]*) = 0" "$trace" || fail "no connection to the session bus"
 
