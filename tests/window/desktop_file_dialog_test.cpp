@@ -50,13 +50,21 @@ class DesktopFileDialogTest : public ::testing::Test {
     }
 
     // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
-    // after a while, so that a chooser gone early fails the test instead of hanging it.
+    // after a while, so that a chooser gone early fails the test instead of hanging it. The
+    // portal keeps an earlier chooser's window, unmapped, under the same name: only a shown
+    // one is taken, and the keys go once it has the keyboard.
     static void InChooser(const QString& keys) {
         const QString script =
             QStringLiteral(
-                "set -e; window=$(timeout 20 xdotool search --sync --name "
-                "'^Open$' | head -n1); [ -n \"$window\" ]; "
-                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\"; "
+                "set -e; for _ in $(seq 200); do "
+                "window=$(xdotool search --onlyvisible --name '^Open$' | head -n1); "
+                "[ -n \"$window\" ] && break; sleep 0.1; done; "
+                "[ -n \"$window\" ] || { echo 'no chooser showed' >&2; exit 1; }; "
+                "xdotool mousemove --window \"$window\" 40 40; "
+                "for _ in $(seq 100); do xdotool windowfocus \"$window\" || true; "
+                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] && break; sleep 0.1; done; "
+                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] || "
+                "{ echo 'the chooser did not get the keyboard' >&2; exit 1; }; "
                 "sleep 0.5; ") +
             keys;
         EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
