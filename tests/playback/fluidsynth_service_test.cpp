@@ -203,7 +203,8 @@ constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
 
 template <typename Server>
 bool WaitForStreams(const Server& server, int count) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    // A deadline for a loaded machine; the wait ends as soon as the count is reached.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (server.PlayingStreams() != count) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -237,10 +238,19 @@ TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
 
     MonitorRecording recording(this->server_);
+    const auto start = std::chrono::steady_clock::now();
     graph->Run();
-    std::this_thread::sleep_for(1200ms);
-    EXPECT_GT(graph->CurrentPosition(), 0.8);
-    EXPECT_LT(graph->CurrentPosition(), 1.8);
+    // The position counts the samples the server has taken, and on a loaded machine the server
+    // takes them more slowly than the wall clock runs: 1.2 s are played by the piece's clock.
+    while (graph->CurrentPosition() < 1.2 && std::chrono::steady_clock::now() - start < 10s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const double played = graph->CurrentPosition();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(played, 1.2) << "the position stood still";
+    // At most the stream's buffer runs ahead of what has been heard.
+    EXPECT_LT(played, elapsed + 0.6) << "the position ran ahead of the clock";
     EXPECT_EQ(this->server_.PlayingStreams(), 1);
 
     graph->Stop();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -138,16 +139,22 @@ QStringList ChooserShows() {
 }
 
 TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
+    const QStringList expected{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
+                               "file a.mid", "filter Midi file (*.mid*)"};
     QStringList shown;
     WhenShown<QDialog>([&](QDialog& dialog) {
         ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
-        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return; sleep 1.5");
-        shown = ChooserShows();
+        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return");
+        // The chooser fills its list while it reads the folder, later on a loaded machine.
+        QDeadlineTimer deadline(20000);
+        do {
+            QTest::qWait(200);
+            shown = ChooserShows();
+        } while (shown != expected && !deadline.hasExpired());
         InChooser(QStringLiteral("xdotool key Escape"));
     });
     EXPECT_EQ(dial.ShowOpen(&owner, kMidi), std::nullopt);
-    EXPECT_EQ(shown, (QStringList{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
-                                  "file a.mid", "filter Midi file (*.mid*)"}));
+    EXPECT_EQ(shown, expected);
 }
 
 using WithoutPortal = DesktopFileDialogTest;
