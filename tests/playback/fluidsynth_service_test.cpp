@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -267,7 +268,10 @@ TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
         std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > kSoundPeak; });
     const auto sounding = std::count_if(first, last.base(), [](int p) { return p > kSoundPeak; });
     EXPECT_GE(sounding, 80) << "less than 0.8 s of the 1.2 s played was heard";
-    EXPECT_LE(last.base() - first, 180) << "the sound went on long after Stop";
+    // What was heard is what had been played when Stop came, and the fade: a test thread that
+    // wakes late lets the piece play on a little further before it stops.
+    EXPECT_LE(last.base() - first, std::lround((stopped_at + 0.6) * 100))
+        << "the sound went on long after Stop, at " << stopped_at << " s";
     // The last 0.6 s, well after Stop, hold nothing at all.
     ASSERT_GT(peaks.size(), 60u);
     EXPECT_LE(*std::max_element(peaks.end() - 60, peaks.end()), kSilencePeak);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <optional>
 #include <ostream>
 
@@ -51,21 +52,20 @@ class DesktopFileDialogTest : public ::testing::Test {
     }
 
     // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
-    // after a while, so that a chooser gone early fails the test instead of hanging it. The
-    // portal keeps an earlier chooser's window, unmapped, under the same name: only a shown
-    // one is taken, and the keys go once it has the keyboard.
+    // after a while, so that a chooser gone early fails the test instead of hanging it. An
+    // earlier chooser may still be there, on its way out, under the same name: the chooser is
+    // looked up again until one that shows has taken the keyboard.
     static void InChooser(const QString& keys) {
         const QString script =
             QStringLiteral(
-                "set -e; for _ in $(seq 200); do "
-                "window=$(xdotool search --onlyvisible --name '^Open$' | head -n1); "
-                "[ -n \"$window\" ] && break; sleep 0.1; done; "
-                "[ -n \"$window\" ] || { echo 'no chooser showed' >&2; exit 1; }; "
-                "xdotool mousemove --window \"$window\" 40 40; "
-                "for _ in $(seq 100); do xdotool windowfocus \"$window\" || true; "
-                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] && break; sleep 0.1; done; "
-                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] || "
-                "{ echo 'the chooser did not get the keyboard' >&2; exit 1; }; "
+                "set -e; focused=; for _ in $(seq 300); do "
+                "window=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n1); "
+                "if [ -n \"$window\" ]; then "
+                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\" "
+                "2>/dev/null || true; "
+                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] && { focused=1; break; }; fi; "
+                "sleep 0.1; done; "
+                "[ -n \"$focused\" ] || { echo 'no chooser took the keyboard' >&2; exit 1; }; "
                 "sleep 0.5; ") +
             keys;
         EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
@@ -145,10 +145,12 @@ TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
     WhenShown<QDialog>([&](QDialog& dialog) {
         ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
         InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return");
-        // The chooser fills its list while it reads the folder, later on a loaded machine.
+        // The chooser fills its list while it reads the folder, later on a loaded machine. The
+        // wait keeps this program's events waiting, as InChooser does, so that no timer of the
+        // test's closes the dialog in between.
         QDeadlineTimer deadline(20000);
         do {
-            QTest::qWait(200);
+            QThread::msleep(200);
             shown = ChooserShows();
         } while (shown != expected && !deadline.hasExpired());
         InChooser(QStringLiteral("xdotool key Escape"));
