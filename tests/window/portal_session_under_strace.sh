@@ -83,13 +83,14 @@ get_file
 find_chooser
 xdotool key Escape
 sleep 1
-xdotool mousemove --window "$window" 304 24 click 1 # Exit
-for _ in $(seq 100); do
+# Exit, clicked again every few seconds: a lost click would leave the program running and the
+# wait below waiting for ever. A click on a window going away is refused, and does nothing.
+for tick in $(seq 0 299); do
+    [ $((tick % 50)) -eq 0 ] && { xdotool mousemove --window "$window" 304 24 click 1 || true; }
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
-# A lost click would leave the program running and the wait below waiting for ever.
-kill -0 "$app_pid" 2>/dev/null && fail "brindal did not end within 10 s of Exit"
+kill -0 "$app_pid" 2>/dev/null && fail "brindal did not end within 30 s of Exit"
 status=0
 wait "$app_pid" || status=$?
 app_pid=
