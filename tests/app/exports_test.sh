@@ -1,9 +1,6 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbols that the sound module and the program define: the module's entry
-# alone, and in the program nothing of its own. Besides the markers the linker puts in every
-# binary, an unoptimised program may carry objects that the standard library's and Qt's headers
-# declare visible and every user instantiates (std::piecewise_construct, the type information
-# of a Qt class); they are the libraries' own, so the program's check leaves them out.
+# alone, and in the program nothing of its own beside the markers the linker puts in every binary.
 #   exports_test.sh MODULE PROGRAM
 set -euo pipefail
 module=$1
@@ -11,7 +8,6 @@ program=$2
 markers='^(__bss_start|_edata|_end)$'
 
 defined() { nm -D --defined-only "$1" | awk '{print $NF}' | grep -Ev "$markers" | sort || true; }
-libraries_own='^(std::|(typeinfo|typeinfo name|vtable) for Q[A-Za-z]*$)'
 
 status=0
 got=$(defined "$module")
@@ -20,7 +16,15 @@ if [ "$got" != "brindal_sound_module" ]; then
     echo "$got" | head -40
     status=1
 fi
-got=$(defined "$program" | c++filt | grep -Ev "$libraries_own" || true)
+# An unoptimized build keeps inline definitions from the libraries' headers (typeinfo, inline
+# variables) that the linker exports so that they merge with the library's own; those are the
+# library's, not the program's.
+libraries_define() {
+    ldd "$program" | awk '/=> \//{print $3}' | while read -r library; do
+        nm -D --defined-only "$library" | awk '{sub(/@.*/, "", $NF); print $NF}'
+    done | sort -u
+}
+got=$(comm -23 <(defined "$program") <(libraries_define))
 if [ -n "$got" ]; then
     echo "the program exports symbols:"
     echo "$got" | head -40

@@ -68,49 +68,100 @@ env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$runtime" \
     >"$work/brindal.log" 2>&1 &
 app_pid=$!
 
-find_window() {
-    for _ in $(seq 300); do
-        local id
-        id=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || break
+# within SECONDS COMMAND...: runs COMMAND every tenth of a second until it succeeds, for at most
+# SECONDS; fails at once when brindal has ended and COMMAND still does not succeed.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    echo "no window named $1 appeared" >&2
-    cat "$work/brindal.log" >&2
-    return 1
+}
+# wait_until SECONDS WHAT COMMAND...: within, failing the test with WHAT did not happen.
+wait_until() {
+    local seconds=$1 what=$2
+    shift 2
+    within "$seconds" "$@" || { cat "$work/brindal.log" >&2; fail "$what within $seconds s"; }
+}
+# The id of the first visible window whose name matches, or nothing.
+visible_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+shows() {
+    [ -n "$(visible_window "$1")" ]
+}
+gone() {
+    ! shows "$1"
+}
+ended() {
+    ! kill -0 "$app_pid" 2>/dev/null
+}
+# How often the traced program opened the piece to read it.
+piece_opens() {
+    grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$work/trace" 2>/dev/null || true
+}
+opened_more_than() {
+    [ "$(piece_opens)" -gt "$1" ]
 }
 # Clicks the middle of a button, given the button's left edge in the window (all are 32 high
-# and 65 wide, 8 pixels from the top).
+# and 65 wide, 8 pixels from the top). A window that is going away may refuse the click.
 click() {
-    xdotool mousemove --window "$window" $(($1 + 32)) 24 click 1
-    sleep 0.7
+    xdotool mousemove --window "$window" $(($1 + 32)) 24 click 1 || true
+}
+# click_until LEFT SECONDS WHAT COMMAND...: clicks the button, and again every few seconds, until
+# COMMAND shows that a click took effect. A window just mapped, or a program slowed down by
+# strace on a busy machine, may miss a click; a repeated click meets a button turned off or a
+# window behind a modal dialog, or plays the piece once more.
+click_until() {
+    local left=$1 seconds=$2 what=$3
+    shift 3
+    local deadline=$((SECONDS + seconds))
+    click "$left"
+    until within 5 "$@"; do
+        ended && break
+        [ "$SECONDS" -lt "$deadline" ] || break
+        click "$left"
+    done
+    "$@" || { cat "$work/brindal.log" >&2; fail "$what within $seconds s"; }
 }
 
-window=$(find_window '^Brindal$') || fail "brindal did not show its window"
-# The window is named before it is mapped and placed; clicks wait for that.
-xdotool search --sync --onlyvisible --name '^Brindal$' >/dev/null
-sleep 0.5
-click 8 # Get file
-dialog=$(find_window '^Open') || fail "the file dialog did not open"
-xdotool mousemove --window "$dialog" 20 20
-xdotool type --delay 5 "$work/music/piece.mid"
-xdotool key Return
-sleep 0.7
-click 74  # Midi file
-click 140 # Scan File
-click 206 # Stop Play
-click 272 # Exit
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+# Strace slows a Qt program's start down a lot on a busy machine.
+wait_until 60 "brindal did not show its window" shows '^Brindal$'
+window=$(visible_window '^Brindal$')
+click_until 8 60 "the file dialog did not open" shows '^Open' # Get file
+dialog=$(visible_window '^Open')
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$dialog" ]
+}
+# No window manager hands the new dialog the keyboard, and what is typed before the dialog has it
+# is lost: the path goes in once the dialog has the focus, replacing whatever part of it went in
+# before, until the dialog takes it.
+choose_piece() {
+    xdotool windowfocus "$dialog" 2>/dev/null || true
+    within 5 has_focus || return 1
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$work/music/piece.mid"
+    xdotool key Return
+    within 5 gone '^Open'
+}
+deadline=$((SECONDS + 30))
+until choose_piece; do
+    [ "$SECONDS" -lt "$deadline" ] || { cat "$work/brindal.log" >&2; fail "the file dialog did not take the piece's path within 30 s"; }
 done
+click_until 74 30 "Midi file did not open the piece" opened_more_than 0
+click_until 140 30 "Scan File did not read the piece" opened_more_than "$(piece_opens)"
+click 206 # Stop Play: nothing outside the program shows it
+sleep 0.5
+click_until 272 30 "brindal did not end after Exit" ended
 status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || { cat "$work/brindal.log" >&2; fail "brindal ended with status $status"; }
 
-trace=$work/trace
+# A call that another thread's call interrupted is joined again, so that its result can be read.
+trace=$work/calls
+awk -f "$(dirname "$0")/../support/whole_calls.awk" "$work/trace" >"$trace"
 # Proof that the session ran: the piece was opened twice (to play it, to scan it) and a
 # stream was opened on the private sound server.
 opens=$(grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$trace" || true)

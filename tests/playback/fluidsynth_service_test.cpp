@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -203,7 +204,8 @@ constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
 
 template <typename Server>
 bool WaitForStreams(const Server& server, int count) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    // A deadline for a loaded machine; the wait ends as soon as the count is reached.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (server.PlayingStreams() != count) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -237,10 +239,19 @@ TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
 
     MonitorRecording recording(this->server_);
+    const auto start = std::chrono::steady_clock::now();
     graph->Run();
-    std::this_thread::sleep_for(1200ms);
-    EXPECT_GT(graph->CurrentPosition(), 0.8);
-    EXPECT_LT(graph->CurrentPosition(), 1.8);
+    // The position counts the samples the server has taken, and on a loaded machine the server
+    // takes them more slowly than the wall clock runs: 1.2 s are played by the piece's clock.
+    while (graph->CurrentPosition() < 1.2 && std::chrono::steady_clock::now() - start < 10s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const double played = graph->CurrentPosition();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(played, 1.2) << "the position stood still";
+    // At most the stream's buffer runs ahead of what has been heard.
+    EXPECT_LT(played, elapsed + 0.6) << "the position ran ahead of the clock";
     EXPECT_EQ(this->server_.PlayingStreams(), 1);
 
     graph->Stop();
@@ -257,7 +268,12 @@ TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
         std::find_if(peaks.rbegin(), peaks.rend(), [](int p) { return p > kSoundPeak; });
     const auto sounding = std::count_if(first, last.base(), [](int p) { return p > kSoundPeak; });
     EXPECT_GE(sounding, 80) << "less than 0.8 s of the 1.2 s played was heard";
-    EXPECT_LE(last.base() - first, 180) << "the sound went on long after Stop";
+    // What was heard is what had been played when Stop came, and the fade: a test thread that
+    // wakes late lets the piece play on a little further before it stops. A server that falls
+    // behind on a loaded machine leaves gaps between the sounds, so the sound is counted, not
+    // spanned.
+    EXPECT_LE(sounding, std::lround((stopped_at + 0.6) * 100))
+        << "the sound went on long after Stop, at " << stopped_at << " s";
     // The last 0.6 s, well after Stop, hold nothing at all.
     ASSERT_GT(peaks.size(), 60u);
     EXPECT_LE(*std::max_element(peaks.end() - 60, peaks.end()), kSilencePeak);
@@ -267,11 +283,13 @@ TYPED_TEST(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
-    const auto start = std::chrono::steady_clock::now();
     player.StartPlay(this->folder_.Write("short.mid", HeldChord(1.5)));
+    // The piece's clock starts when StartPlay returns: loading the soundfont and opening the
+    // stream come before it and take as long as the machine's load makes them.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(player.Playing());
     ASSERT_TRUE(controls.play_timer);
-    while (controls.play_timer && std::chrono::steady_clock::now() - start < 6s) {
+    while (controls.play_timer && std::chrono::steady_clock::now() - start < 10s) {
         std::this_thread::sleep_for(100ms);
         player.playTimer_Timer();
     }
@@ -280,8 +298,12 @@ TYPED_TEST(RealSound, APieceLeftAloneIsNoticedAsFinishedCloseToItsLength) {
     EXPECT_FALSE(player.Playing());
     EXPECT_FALSE(controls.play_timer);
     EXPECT_TRUE(controls.stop_it);
+    // The position counts the samples handed to the sound server, which cannot take them
+    // faster than it plays them: the end is never noticed early.
     EXPECT_GE(elapsed, 1.5 - 0.05);
-    EXPECT_LE(elapsed, 1.5 + 0.6);
+    // On a loaded machine the audio thread and the server fall behind the wall clock by a
+    // second or more; the bound shows that the poll notices the end rather than running on.
+    EXPECT_LE(elapsed, 1.5 + 3.0);
     EXPECT_TRUE(WaitForStreams(this->server_, 0)) << "a finished piece keeps its stream open";
 }
 

@@ -13,11 +13,20 @@ def descendants(node):
             yield from descendants(child)
 
 
+def windows(app):
+    for index in range(app.childCount):
+        window = app.getChildAtIndex(index)
+        if window is not None:
+            yield window
+
+
 def main():
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app.name != "xdg-desktop-portal-gtk":
             continue
-        for node in descendants(app):
+        # The portal keeps the windows of earlier choosers, hidden: only the one shown counts.
+        shown = [w for w in windows(app) if w.getState().contains(pyatspi.STATE_SHOWING)]
+        for node in (n for w in shown for n in (w, *descendants(w))):
             role = node.getRoleName()
             if role == "combo box":
                 print("current", node.name)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <optional>
 #include <ostream>
 
@@ -47,13 +49,20 @@ class DesktopFileDialogTest : public ::testing::Test {
     }
 
     // Acts on the chooser in the portal's process as a user does, at the keyboard; gives up
-    // after a while, so that a chooser gone early fails the test instead of hanging it.
+    // after a while, so that a chooser gone early fails the test instead of hanging it. An
+    // earlier chooser may still be there, on its way out, under the same name: the chooser is
+    // looked up again until one that shows has taken the keyboard.
     static void InChooser(const QString& keys) {
         const QString script =
             QStringLiteral(
-                "set -e; window=$(timeout 20 xdotool search --sync --name "
-                "'^Open$' | head -n1); [ -n \"$window\" ]; "
-                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\"; "
+                "set -e; focused=; for _ in $(seq 300); do "
+                "window=$(xdotool search --onlyvisible --name '^Open$' 2>/dev/null | head -n1); "
+                "if [ -n \"$window\" ]; then "
+                "xdotool mousemove --window \"$window\" 40 40 windowfocus \"$window\" "
+                "2>/dev/null || true; "
+                "[ \"$(xdotool getwindowfocus)\" = \"$window\" ] && { focused=1; break; }; fi; "
+                "sleep 0.1; done; "
+                "[ -n \"$focused\" ] || { echo 'no chooser took the keyboard' >&2; exit 1; }; "
                 "sleep 0.5; ") +
             keys;
         EXPECT_EQ(QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), script}), 0)
@@ -130,16 +139,24 @@ QStringList ChooserShows() {
 }
 
 TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
+    const QStringList expected{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
+                               "file a.mid", "filter Midi file (*.mid*)"};
     QStringList shown;
     WhenShown<QDialog>([&](QDialog& dialog) {
         ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
-        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return; sleep 1.5");
-        shown = ChooserShows();
+        InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return");
+        // The chooser fills its list while it reads the folder, later on a loaded machine. The
+        // wait keeps this program's events waiting, as InChooser does, so that no timer of the
+        // test's closes the dialog in between.
+        QDeadlineTimer deadline(20000);
+        do {
+            QThread::msleep(200);
+            shown = ChooserShows();
+        } while (shown != expected && !deadline.hasExpired());
         InChooser(QStringLiteral("xdotool key Escape"));
     });
     EXPECT_EQ(dial.ShowOpen(&owner, kMidi), std::nullopt);
-    EXPECT_EQ(shown, (QStringList{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
-                                  "file a.mid", "filter Midi file (*.mid*)"}));
+    EXPECT_EQ(shown, expected);
 }
 
 using WithoutPortal = DesktopFileDialogTest;

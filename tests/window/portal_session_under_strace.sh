@@ -74,17 +74,22 @@ get_file
 find_chooser
 xdotool key Escape
 sleep 1
-xdotool mousemove --window "$window" 304 24 click 1 # Exit
-for _ in $(seq 100); do
+# Exit, clicked again every few seconds: a lost click would leave the program running and the
+# wait below waiting for ever. A click on a window going away is refused, and does nothing.
+for tick in $(seq 0 299); do
+    [ $((tick % 50)) -eq 0 ] && { xdotool mousemove --window "$window" 304 24 click 1 || true; }
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
 done
+kill -0 "$app_pid" 2>/dev/null && fail "brindal did not end within 30 s of Exit"
 status=0
 wait "$app_pid" || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "brindal ended with status $status"
 
-trace=$work/trace
+# A call that another thread's call interrupted is joined again, so that its result can be read.
+trace=$work/calls
+awk -f "$(dirname "$0")/../support/whole_calls.awk" "$work/trace" >"$trace"
 bus=${DBUS_SESSION_BUS_ADDRESS#unix:path=}
 grep -q "connect(.*sun_path=\"$bus\"}, [0-9]*) = 0" "$trace" || fail "no connection to the session bus"
 
