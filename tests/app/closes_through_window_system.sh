@@ -6,10 +6,11 @@ set -euo pipefail
 brindal=$1
 send_wm_delete=$2
 
-source "$(dirname "$0")/../support/private_display.sh"
+support=$(dirname "$0")/../support
+source "$support/private_display.sh"
+source "$support/brindal_session.sh"
 
 work=$(mktemp -d)
-app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     stop_private_display
@@ -39,19 +40,12 @@ for attempt in $(seq 20); do
 done
 
 # Promptly: within five seconds.
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
+if ! ended_within 5; then
     echo "brindal still runs five seconds after its window was asked to close" >&2
     exit 1
 fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-if [ "$status" -ne 0 ]; then
-    echo "brindal exited with status $status" >&2
+if [ "$app_status" -ne 0 ]; then
+    echo "brindal exited with status $app_status" >&2
     cat "$work/brindal.log" >&2
     exit 1
 fi

@@ -18,15 +18,16 @@ support=$(dirname "$0")/../support
 source "$support/private_display.sh"
 source "$support/private_session_bus.sh"
 source "$support/private_pulse_server.sh"
+source "$support/brindal_session.sh"
 
 work=$(mktemp -d)
-app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     stop_private_servers
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Every server's log, not only brindal's, tells why a session on Wayland failed.
 fail() {
     echo "FAIL: $*" >&2
     for log in "$work"/**/*.log; do
@@ -100,24 +101,17 @@ maximize=(env DISPLAY="$x_display" xdotool key super+shift+m)
 DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" "$work/music/piece.mid" "${maximize[@]}" \
     >"$work/driver.log" 2>&1 || {
     status=running
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        wait "$app_pid" || status="exited with status $?"
-        app_pid=
+    if ended; then
+        reap_brindal
+        status="exited with status $app_status"
     fi
     fail "driving brindal over the accessibility bus failed; brindal $status:"$'\n'"$(
         cat "$work/driver.log")"
 }
 cat "$work/driver.log"
 
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "brindal still runs ten seconds after Exit"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "brindal ended with status $status"
+ended_within 10 || fail "brindal still runs ten seconds after Exit"
+[ "$app_status" -eq 0 ] || fail "brindal ended with status $app_status"
 
 app_id=$(basename "$desktop_file" .desktop)
 grep -q "xdg_toplevel@[0-9]*\.set_title(\"Brindal\")" "$work/brindal.log" ||
