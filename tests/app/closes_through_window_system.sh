@@ -10,13 +10,7 @@ support=$(dirname "$0")/../support
 source "$support/private_display.sh"
 source "$support/brindal_session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_private_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 start_private_display "$work"
 

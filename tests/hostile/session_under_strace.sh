@@ -11,13 +11,7 @@ source "$support/private_display.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    stop_traced_brindal
-    stop_private_servers
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 # Everything the program may reach for its settings and caches lies in one fresh folder.
 make_session_home "$work"

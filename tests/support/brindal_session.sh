@@ -2,14 +2,17 @@
 # session under strace, the checks over its trace and its home folder, and the waits, each with
 # a deadline, for a click to take effect and for the program to end.
 #
+# begin_session makes the script's own temporary folder, work, and an exit trap that ends the
+# program (stop_brindal) and the private servers and removes the folder.
+#
 # make_session_home FOLDER makes a fresh, empty home in FOLDER/home, with the runtime folder a
 # login manager makes (mode 0700) in it, and sets session_home and session_runtime.
 # start_traced_brindal BRINDAL [NAME=VALUE...] notes what the home holds, then starts BRINDAL
 # under strace in the environment of a desktop session, every per-user folder inside the home,
 # with NAME=VALUE added (the session bus, the sound server); DISPLAY is the caller's. It sets
 # app_pid (strace's, which ends with the program); the trace goes to FOLDER/trace, the program's
-# output to FOLDER/brindal.log. stop_traced_brindal, for the exit trap, ends the program first,
-# then strace, each by its process id.
+# output to FOLDER/brindal.log. stop_brindal, for the exit trap, ends the program app_pid, if it
+# still runs, by its process id; under strace the traced program first, then strace.
 #
 # check_trace [HOME_PATHS] and check_home [HOME_PATHS] fail the script when the program wrote,
 # ran a command or reached an Internet address, or when its home changed; HOME_PATHS (an
@@ -26,6 +29,17 @@ session_home=
 session_runtime=
 app_pid=
 app_status=
+
+begin_session() {
+    work=$(mktemp -d)
+    trap end_session EXIT
+}
+
+end_session() {
+    stop_brindal
+    stop_private_servers
+    rm -rf "$work"
+}
 
 # fail WHAT ends the script with WHAT, showing what the program printed, if it ran.
 fail() {
@@ -59,11 +73,11 @@ start_traced_brindal() {
     app_pid=$!
 }
 
-stop_traced_brindal() {
+stop_brindal() {
     # Stopping strace would leave the traced program running: it goes first, by its own id.
-    local traced
-    [ -n "$session_folder" ] || return 0
-    traced=$(head -n1 "$session_folder/trace" 2>/dev/null | cut -d' ' -f1 || true)
+    local traced=
+    [ -z "$session_folder" ] ||
+        traced=$(head -n1 "$session_folder/trace" 2>/dev/null | cut -d' ' -f1 || true)
     [ -n "$app_pid" ] && [ -n "$traced" ] && kill -KILL "$traced" 2>/dev/null || true
     stop_started "$app_pid"
     app_pid=

@@ -20,13 +20,7 @@ source "$support/private_session_bus.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    stop_private_servers
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 # Every server's log, not only brindal's, tells why a session on Wayland failed.
 fail() {
     echo "FAIL: $*" >&2

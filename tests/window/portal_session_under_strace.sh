@@ -11,12 +11,7 @@ support=$(dirname "$0")/../support
 source "$support/private_display.sh"
 source "$support/brindal_session.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    stop_traced_brindal
-    rm -rf "$work"
-}
-trap cleanup EXIT
+begin_session
 
 make_session_home "$work"
 mkdir -p "$work/music"
