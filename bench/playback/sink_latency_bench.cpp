@@ -56,14 +56,14 @@ double Ms(Clock::duration d) {
 class SinkListener {
   public:
     explicit SinkListener(const std::string& address) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.fragsize = kBlockFrames * sizeof(std::int16_t);
         const std::string monitor = std::string(kNullSink) + ".monitor";
         int error = 0;
         stream_ = pa_simple_new(address.c_str(), "brindal-bench-listener", PA_STREAM_RECORD,
-                                monitor.c_str(), "sink monitor", &spec, nullptr, &attr, &error);
+                                monitor.c_str(), "sink monitor", &format, nullptr, &attr, &error);
         if (stream_ != nullptr) {
             reader_ = std::thread([this] { Read(); });
             // The monitor sends silence all the time once it records.
@@ -142,7 +142,7 @@ class SinkListener {
 double FloorStart(const std::string& address, SinkListener& listener) {
     listener.Arm();
     const auto start = Clock::now();
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kRate, 2};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = kOutputFrames * 2 * sizeof(float);
@@ -150,7 +150,7 @@ double FloorStart(const std::string& address, SinkListener& listener) {
     attr.minreq = static_cast<std::uint32_t>(-1);
     int error = 0;
     pa_simple* stream = pa_simple_new(address.c_str(), "brindal-bench-click", PA_STREAM_PLAYBACK,
-                                      nullptr, "click", &spec, nullptr, &attr, &error);
+                                      nullptr, "click", &format, nullptr, &attr, &error);
     if (stream == nullptr) {
         std::fprintf(stderr, "click stream: %s\n", pa_strerror(error));
         return -1.0;
