@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 
 namespace brindal::listing {
 
@@ -129,26 +128,22 @@ bool IsPlainAscii(std::string_view text) {
 }  // namespace
 
 std::string DisplayText(std::string_view line) {
-    std::u32string characters;
-    if (!IsPlainAscii(line)) {
-        if (auto decoded = DecodeUtf8(line)) {
-            characters = std::move(*decoded);
-        }
-    }
-    if (characters.empty()) {
-        characters.reserve(line.size());
-        for (const char byte : line) {
-            characters += Windows1252(static_cast<unsigned char>(byte));
-        }
-    }
+    // Only a line that is not plain ASCII needs decoding: every other one is read byte by byte
+    // as Windows-1252, with no copy of it made.
+    const std::optional<std::u32string> decoded =
+        IsPlainAscii(line) ? std::nullopt : DecodeUtf8(line);
+    const std::size_t count = decoded ? decoded->size() : line.size();
+    const auto character = [&](std::size_t i) {
+        return decoded ? (*decoded)[i] : Windows1252(static_cast<unsigned char>(line[i]));
+    };
     std::string shown;
     shown.reserve(line.size());
-    for (std::size_t i = 0; i < characters.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         // A carriage return and line feed end one line of text: they show as one mark.
-        if (characters[i] == '\r' && i + 1 < characters.size() && characters[i + 1] == '\n') {
+        if (character(i) == '\r' && i + 1 < count && character(i + 1) == '\n') {
             ++i;
         }
-        AppendUtf8(shown, Visible(characters[i]));
+        AppendUtf8(shown, Visible(character(i)));
     }
     return shown;
 }
