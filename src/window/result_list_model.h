@@ -13,7 +13,9 @@ namespace brindal::window {
 // rows on screen. The rows shown are those the window last told it to show; a scan begins a new
 // listing in the table only after the list has been cleared, so the rows always stand for the
 // lines that are in the table.
-// Each row's tooltip holds its whole text, wrapped, for rows wider than the list.
+//
+// Each row's tooltip holds its whole text, wrapped, so that a row wider than the list can be read
+// without scrolling.
 class ResultListModel : public QAbstractListModel {
   public:
     explicit ResultListModel(const listing::LineTable& lines, QObject* parent = nullptr);
