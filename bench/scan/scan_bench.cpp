@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "listing/line_table.h"
@@ -17,7 +16,6 @@
 #include "sample_files.h"
 #include "scanner/examine.h"
 #include "tests/support/resident_memory.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 

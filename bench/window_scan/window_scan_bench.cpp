@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <string>
 
 #include "bench/scan/measuring.h"
 #include "bench/scan/sample_files.h"
