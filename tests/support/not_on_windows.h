@@ -6,11 +6,11 @@
 namespace brindal::testing {
 
 inline constexpr char kNoLinksOnWindows[] =
-    "Needs symbolic links: making one on Windows takes a privilege most accounts lack, and Wine "
-    "makes none.";
+    "Needs symbolic links: on Windows making one takes a privilege most accounts lack, and neither "
+    "Wine nor the mingw-w64 standard library makes them.";
 
 inline constexpr char kNoOtherUserOnWindows[] =
     "Needs a user whom file permissions stop: a Windows test has no second account to become, and "
-    "Wine keeps no permissions.";
+    "Wine has no permissions but read-only.";
 
 }  // namespace brindal::testing
