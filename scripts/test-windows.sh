@@ -3,7 +3,8 @@
 # 64-bit Windows with the mingw-w64 cross compiler and runs its tests under Wine, scan_dump beside
 # the build machine's own among them. Installs the cross compiler and Wine first when they are
 # missing, with sudo when not run as root. Wine keeps its prefix in build/windows, made on the
-# first run and reused; it needs no display, and its server is stopped at the end.
+# first run and reused, and its own home folder there; it needs no display, and its server is
+# stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
@@ -37,9 +38,12 @@ cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
     -DBRINDAL_HOST_SCAN_DUMP="$PWD/build/core/tests/scanner/scan_dump" >/dev/null
 cmake --build build/windows -j "$jobs"
 
-# Wine quiet, with a prefix of its own, no display and no offer to install .NET or a browser.
-export WINEPREFIX=$PWD/build/windows/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine quiet, with a prefix and a home folder of its own, so that it touches nothing of the
+# user's; no display, no menu entries, and no offer to install .NET or a browser.
+export WINEPREFIX=$PWD/build/windows/wine-prefix HOME=$PWD/build/windows/home WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 export DISPLAY= WAYLAND_DISPLAY=
+mkdir -p "$HOME"
 trap 'wineserver -k 2>/dev/null || true' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Making the Wine prefix (once)"
