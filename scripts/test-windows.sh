@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+# The cross compiler, Wine, and the GoogleTest sources the Windows tests are built from.
+packages=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
