@@ -1,6 +1,8 @@
 #include "playback/fluidsynth/output_choice.h"
 
+#ifdef BRINDAL_WITH_ALSA
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +30,14 @@ std::string Environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+void SetEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
 }  // namespace
 
 std::string StreamIdentityOverride(const std::string& user_properties,
@@ -49,13 +59,15 @@ namespace {
 void NameTheStream() {
     const std::string identity =
         StreamIdentityOverride(Environment("PULSE_PROP"), Environment("PULSE_PROP_OVERRIDE"));
-    setenv("PULSE_PROP_OVERRIDE", identity.c_str(), 1);
+    SetEnvironment("PULSE_PROP_OVERRIDE", identity);
 }
 
+#ifdef BRINDAL_WITH_ALSA
 // ALSA reports every device it fails to open on standard error, eight lines at each start when
 // no sound server runs.
 void IgnoreAlsaReport(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
                       const char* /*fmt*/, ...) {}
+#endif
 
 void AddOption(void* data, const char* /*name*/, const char* option) {
     static_cast<std::vector<std::string>*>(data)->emplace_back(option);
@@ -98,7 +110,9 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
 void PrepareOutputs(fluid_settings_t* settings) {
     NameTheStream();
     fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+#ifdef BRINDAL_WITH_ALSA
     snd_lib_error_set_handler(IgnoreAlsaReport);
+#endif
 }
 
 fluid_audio_driver_t* OpenOutput(fluid_settings_t* settings, const std::vector<std::string>& wanted,
