@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <exception>
 #include <new>
@@ -78,6 +79,16 @@ QFont ListFont() {
 QString MessageText(std::string_view text) {
     return QString::fromStdString(std::string(text))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// A tooltip that shows `text` as it stands. Qt reads a tooltip as rich text when it looks like
+// markup, so such a text is escaped.
+QString PlainToolTip(const QString& text) {
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 }  // namespace
@@ -223,6 +234,9 @@ void Quorvel::CentreOnScreen() {
 }
 
 void Quorvel::ResetIt_Click() {
+    if (Choosing_) {
+        return;
+    }
     ListaModel_.Clear();
     Scanned_ = false;
     LineTable_.StartListing();
@@ -234,16 +248,28 @@ void Quorvel::ResetIt_Click() {
 }
 
 void Quorvel::ChooseFile() {
-    // A cancelled or failing dialog is quiet: the previous file stays chosen.
+    // The desktop's chooser runs in another program while this window's events go on: until it
+    // answers, only "Exit" and closing the window act.
+    Choosing_ = true;
+    // A cancelled or failing dialog is quiet, and a refused answer is explained: either way
+    // the previous file stays chosen.
     try {
         if (const auto chosen = Dial_.ShowOpen(this, kMidiFilter)) {
             CurrentFile_ = *chosen;
         }
+    } catch (const RefusedChoice& refused) {
+        Choosing_ = false;
+        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle),
+                              QString::fromUtf8(refused.what()));
     } catch (const std::exception&) {
     }
+    Choosing_ = false;
 }
 
 void Quorvel::FileScan_Click() {
+    if (Choosing_) {
+        return;
+    }
     if (!Scanned_) {
         ScanCurrentFile();
     }
@@ -317,10 +343,16 @@ void Quorvel::ReportFailure(const std::exception& failure) {
 }
 
 void Quorvel::FileGet_Click() {
+    if (Choosing_) {
+        return;
+    }
     Player_.StartPlay(ToPath(CurrentFile_));
 }
 
 void Quorvel::StopIt_Click() {
+    if (Choosing_) {
+        return;
+    }
     Player_.StopPlay();
     SetStopItEnabled(false);
 }
@@ -380,7 +412,7 @@ void Quorvel::ShowHints() {
     FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
     // Why a start failed says more than how to play again, so it stays until a start works.
     if (!PlaybackProblem_.isEmpty()) {
-        FileGet_->setToolTip(PlaybackProblem_);
+        FileGet_->setToolTip(PlainToolTip(PlaybackProblem_));
     } else {
         FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
     }
