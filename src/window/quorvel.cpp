@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTextDocument>
 #include <QTimer>
 #include <exception>
 #include <new>
@@ -79,16 +78,6 @@ QFont ListFont() {
 QString MessageText(std::string_view text) {
     return QString::fromStdString(std::string(text))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// A tooltip that shows `text` as it stands. Qt reads a tooltip as rich text when it looks like
-// markup, so such a text is escaped.
-QString PlainToolTip(const QString& text) {
-    if (!Qt::mightBeRichText(text)) {
-        return text;
-    }
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
-           QStringLiteral("</p>");
 }
 
 }  // namespace
@@ -412,7 +401,7 @@ void Quorvel::ShowHints() {
     FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
     // Why a start failed says more than how to play again, so it stays until a start works.
     if (!PlaybackProblem_.isEmpty()) {
-        FileGet_->setToolTip(PlainToolTip(PlaybackProblem_));
+        FileGet_->setToolTip(PlaybackProblem_);
     } else {
         FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
     }
