@@ -22,6 +22,8 @@ packages=(
     # the Wayland test: a compositor; the file chooser tests: the desktop portal and its GTK
     # chooser; both read the window through the accessibility bus on a private session bus
     weston xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin at-spi2-core python3-pyatspi
+    # the tests' own portal, on the same bus
+    python3-gi
 )
 
 missing=()
