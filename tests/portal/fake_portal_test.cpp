@@ -296,11 +296,24 @@ TEST_F(FakePortalTest, ThePortalIsFoundOnce) {
     EXPECT_EQ(qtDialogs.shown, 0);
 }
 
-TEST_F(FakePortalTest, TheChooserIsGivenTheWindowOnX11) {
+// The chooser is named its parent window: by its id on X11, by the handle that the compositor
+// gives it on Wayland where it offers xdg-foreign, and not at all where it does not. Which of
+// these the desktop the test runs on gives is in BRINDAL_EXPECTED_PARENT: x11, wayland or none.
+TEST_F(FakePortalTest, TheChooserIsGivenItsParentWindow) {
+    const QString expected = qEnvironmentVariable("BRINDAL_EXPECTED_PARENT", QStringLiteral("x11"));
     FakePortal portal({QStringLiteral("--cancel")});
     Show(dial, owner);
-    EXPECT_EQ(portal.Lines(QStringLiteral("open")).value(0).section(QLatin1Char(' '), 2),
-              QStringLiteral("parent=x11:") + QString::number(owner.winId(), 16));
+    const QString parent =
+        portal.Lines(QStringLiteral("open")).value(0).section(QLatin1Char(' '), 2);
+    if (expected == QLatin1String("x11")) {
+        EXPECT_EQ(parent, QStringLiteral("parent=x11:") + QString::number(owner.winId(), 16));
+    } else if (expected == QLatin1String("wayland")) {
+        EXPECT_TRUE(parent.startsWith(QStringLiteral("parent=wayland:")) &&
+                    parent.size() > QStringLiteral("parent=wayland:").size())
+            << parent.toStdString();
+    } else {
+        EXPECT_EQ(parent, QStringLiteral("parent="));
+    }
 }
 
 // The real window with the portal's chooser up.
