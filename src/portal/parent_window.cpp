@@ -1,11 +1,11 @@
 #include "portal/parent_window.h"
 
+#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 #include <string>
 
 #include "xdg-foreign-unstable-v1-client-protocol.h"
