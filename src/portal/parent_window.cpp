@@ -118,9 +118,12 @@ ParentWindow::ParentWindow(const QWidget* parent) {
         handle_ = QStringLiteral("x11:") + QString::number(window->winId(), 16);
         return;
     }
-    // Only a window on the screen is a toplevel that the compositor can export.
+    // Only a window on the screen is a toplevel that the compositor can export, and only one of
+    // xdg-shell, which Qt uses unless told otherwise: exporting any other surface is an error
+    // that ends the connection.
+    const QByteArray shell = qgetenv("QT_WAYLAND_SHELL_INTEGRATION");
     if (!platform.startsWith(QLatin1String("wayland")) || !window->isVisible() ||
-        window->windowHandle() == nullptr) {
+        window->windowHandle() == nullptr || !(shell.isEmpty() || shell == "xdg-shell")) {
         return;
     }
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
