@@ -80,6 +80,20 @@ class FakePortal {
     QString lines_;
 };
 
+// Runs `act` a moment after the portal has printed a line of `kind`, while the test waits in
+// the dialog.
+void Once(FakePortal& portal, const QString& kind, std::function<void()> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &portal, kind, act] {
+        if (!portal.Lines(kind).isEmpty()) {
+            poll->stop();
+            poll->deleteLater();
+            QTimer::singleShot(300, act);
+        }
+    });
+    poll->start(50);
+}
+
 // Rejects Qt's own dialog whenever it shows, counting how often it did.
 class QtDialogCounter {
   public:
@@ -204,7 +218,7 @@ class NoAnswer : public FakePortalTest, public ::testing::WithParamInterface<Ans
 TEST_P(NoAnswer, EndsWhenTheWindowCloses) {
     FakePortal portal(GetParam().portal);
     bool closedWhileWaiting = false;
-    QTimer::singleShot(1500, [&] {
+    Once(portal, QStringLiteral("reply"), [&] {
         closedWhileWaiting = owner.isVisible();
         owner.close();
     });
@@ -264,7 +278,7 @@ TEST_F(FakePortalTest, AReplyTooLateGivesQtsDialogAndClosesTheRequest) {
 
 TEST_F(FakePortalTest, ClosingTheWindowEndsTheWaitForTheReply) {
     FakePortal portal({QStringLiteral("--reply-delay"), QStringLiteral("30000")});
-    QTimer::singleShot(1000, [&] { owner.close(); });
+    Once(portal, QStringLiteral("open"), [&] { owner.close(); });
     const Outcome outcome = Show(dial, owner);
     EXPECT_EQ(outcome.chosen, std::nullopt);
     EXPECT_EQ(qtDialogs.shown, 0);
@@ -273,7 +287,7 @@ TEST_F(FakePortalTest, ClosingTheWindowEndsTheWaitForTheReply) {
 
 TEST_F(FakePortalTest, ClosingTheWindowEndsTheQuestionWhetherAPortalRuns) {
     FakePortal portal({QStringLiteral("--get-delay"), QStringLiteral("30000")});
-    QTimer::singleShot(1000, [&] { owner.close(); });
+    Once(portal, QStringLiteral("get"), [&] { owner.close(); });
     const Outcome outcome = Show(dial, owner);
     EXPECT_EQ(outcome.chosen, std::nullopt);
     EXPECT_EQ(qtDialogs.shown, 0);
@@ -333,7 +347,7 @@ class WindowWithPortal : public ::testing::Test {
 // closing the portal's request; another "Get file" shows no second chooser.
 TEST_F(WindowWithPortal, ExitEndsTheProgramWhileTheChooserIsUp) {
     FakePortal portal({});
-    QTimer::singleShot(1000, [&] {
+    Once(portal, QStringLiteral("reply"), [&] {
         QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
         QTest::mouseClick(Button("ExitUs"), Qt::LeftButton);
     });
@@ -345,7 +359,7 @@ TEST_F(WindowWithPortal, ExitEndsTheProgramWhileTheChooserIsUp) {
 
 TEST_F(WindowWithPortal, TheWindowManagersCloseEndsTheProgramWhileTheChooserIsUp) {
     FakePortal portal({});
-    QTimer::singleShot(1000, [&] { window.windowHandle()->close(); });
+    Once(portal, QStringLiteral("reply"), [&] { window.windowHandle()->close(); });
     QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(portal.WaitFor(QStringLiteral("close")));
