@@ -109,6 +109,8 @@ std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter&
 
 void QtMessageBox::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // The text may hold a file's name, which is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
