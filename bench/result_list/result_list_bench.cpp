@@ -123,7 +123,7 @@ struct LongRowTimes {
     double appear;    // the three rows laid out and painted
     double measured;  // and measured for the sideways range
     double tipText;   // the long row's tooltip asked for
-    double tooltip;   // and shown
+    double tooltip;   // from the asking until it is shown
 };
 
 LongRowTimes LongRow(const listing::LineTable& table) {
