@@ -92,6 +92,8 @@ class LineTable {
     // listing takes no more lines.
     bool Full() const { return full_; }
 
+    const ListingBounds& Bounds() const { return bounds_; }
+
     std::size_t LineCount() const { return ends_.size(); }
     std::string_view Line(std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
