@@ -223,10 +223,24 @@ void Quorvel::CentreOnScreen() {
 }
 
 void Quorvel::ResetIt_Click() {
+    BeginNewFile();
+    ChooseFile();
+    ShowNewFile();
+}
+
+void Quorvel::OpenFile(const QString& file) {
+    BeginNewFile();
+    CurrentFile_ = file;
+    ShowNewFile();
+}
+
+void Quorvel::BeginNewFile() {
     ListaModel_.Clear();
     Scanned_ = false;
     LineTable_.StartListing();
-    ChooseFile();
+}
+
+void Quorvel::ShowNewFile() {
     IconMake();
     GetButtonPicture();
     SetStopItEnabled(false);

@@ -41,6 +41,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void Form_Load();
 
     void ResetIt_Click();    // "Get file"
+    // Chooses `file` as "Get file" does when its dialog chooses it, as for a file named on the
+    // command line or dropped on the window.
+    void OpenFile(const QString& file);
     void FileGet_Click();    // "Midi file": plays the chosen file
     void FileScan_Click();   // "Scan File"
     void StopIt_Click();     // "Stop Play"
@@ -57,6 +60,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
   private:
     void CreateControls();
     void Form_Unload();
+    // What "Get file" does before the file is chosen, and after.
+    void BeginNewFile();
+    void ShowNewFile();
     void ChooseFile();
     void DialButton();
     void GetButtonPicture();
