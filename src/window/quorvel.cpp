@@ -362,15 +362,34 @@ void Quorvel::Form_Unload() {
 }
 
 void Quorvel::SetFileGetEnabled(bool on) {
-    FileGet_->setEnabled(on);
+    SetEnabled(*FileGet_, on);
     ShowHints();
 }
 void Quorvel::SetFileScanEnabled(bool on) {
-    FileScan_->setEnabled(on);
+    SetEnabled(*FileScan_, on);
     ShowHints();
 }
 void Quorvel::SetStopItEnabled(bool on) {
-    StopIt_->setEnabled(on);
+    SetEnabled(*StopIt_, on);
+}
+
+void Quorvel::SetEnabled(QPushButton& button, bool on) {
+    // Left to Qt, the focus of a button turning grey would pass on to the next one in the Tab
+    // order, "Exit" at the end, and the next Space would end the program.
+    if (!on && focusWidget() == &button) {
+        QPushButton* const order[] = {FileGet_, FileScan_, StopIt_};
+        QPushButton* next = ResetIt_;
+        bool after = false;
+        for (QPushButton* candidate : order) {
+            if (after && candidate->isEnabled()) {
+                next = candidate;
+                break;
+            }
+            after = after || candidate == &button;
+        }
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    button.setEnabled(on);
 }
 
 void Quorvel::SetPlayTimerEnabled(bool on) {

@@ -40,7 +40,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     // Loads the window and then shows it, centred on the screen.
     void Form_Load();
 
-    void ResetIt_Click();    // "Get file"
+    void ResetIt_Click();  // "Get file"
     // Chooses `file` as "Get file" does when its dialog chooses it, as for a file named on the
     // command line or dropped on the window.
     void OpenFile(const QString& file);
@@ -77,6 +77,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void SetFileGetEnabled(bool on) override;
     void SetFileScanEnabled(bool on) override;
     void SetStopItEnabled(bool on) override;
+    // Turns one of the switchable buttons on or off. The focus of one turning grey goes to the
+    // next button in the Tab order that is on, other than "Exit", or else to "Get file".
+    void SetEnabled(QPushButton& button, bool on);
     void SetPlayTimerEnabled(bool on) override;
     void ShowPlaybackProblem(std::string_view reason) override;
     // The tooltips of "Midi file" and "Scan File": what makes a disabled one available again.
