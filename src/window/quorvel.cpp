@@ -46,6 +46,8 @@ constexpr int kPlayPollMilliseconds = 100;
 
 // What makes a disabled button available again.
 const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
+const QString kScanAfterGetHint =
+    QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
 
 const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
@@ -363,6 +365,10 @@ void Quorvel::Form_Unload() {
 
 void Quorvel::SetFileGetEnabled(bool on) {
     SetEnabled(*FileGet_, on);
+    // The reason belongs to the start that failed; a new choice leaves it behind.
+    if (on) {
+        PlaybackProblem_.clear();
+    }
     ShowHints();
 }
 void Quorvel::SetFileScanEnabled(bool on) {
@@ -410,12 +416,19 @@ void Quorvel::ShowPlaybackProblem(std::string_view reason) {
 }
 
 void Quorvel::ShowHints() {
-    FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
-    // Why a start failed says more than how to play again, so it stays until a start works.
-    if (!PlaybackProblem_.isEmpty()) {
+    // With "Midi file" grey too, playing is no way to "Scan File" until "Get file".
+    if (FileScan_->isEnabled()) {
+        FileScan_->setToolTip(QString());
+    } else {
+        FileScan_->setToolTip(FileGet_->isEnabled() ? kScanHint : kScanAfterGetHint);
+    }
+    // Why a start failed says more than how to play again.
+    if (FileGet_->isEnabled()) {
+        FileGet_->setToolTip(QString());
+    } else if (!PlaybackProblem_.isEmpty()) {
         FileGet_->setToolTip(PlaybackProblem_);
     } else {
-        FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
+        FileGet_->setToolTip(PlayedOnce_ ? kPlayAgainHint : QString());
     }
 }
 
