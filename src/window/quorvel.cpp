@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -13,10 +16,12 @@
 #include <QTimer>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "window/busy_pointer.h"
+#include "window/dropped_file.h"
 #include "window/face_button.h"
 #include "window/paths.h"
 #include "window/result_list_view.h"
@@ -25,6 +30,32 @@
 namespace brindal::window {
 
 namespace {
+
+// How a drop is taken: the file is only read, so never moved, which would have the file manager
+// delete it. Nothing, when the drag offers no such action or carries no single local file.
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
+    if (!DroppedFile(*event.mimeData())) {
+        return std::nullopt;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+// Accepts the drag with the action it may take, or refuses it.
+bool Answer(QDropEvent& event) {
+    const std::optional<Qt::DropAction> action = DropActionFor(event);
+    if (!action) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(*action);
+    event.accept();
+    return true;
+}
 
 // The layout is drawn in twips; at the usual screen resolution 15 twips make one pixel.
 constexpr int kTwipsPerPixel = 15;
@@ -161,6 +192,7 @@ void Quorvel::CreateControls() {
     Partner_->hide();
 
     ShowHints();
+    setAcceptDrops(true);
 
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("playTimer"));
@@ -348,6 +380,26 @@ void Quorvel::playTimer_Timer() {
 void Quorvel::ExitUs_Click() {
     // Closing runs Form_Unload, which ends the program.
     close();
+}
+
+void Quorvel::dragEnterEvent(QDragEnterEvent* event) {
+    Answer(*event);
+}
+
+void Quorvel::dragMoveEvent(QDragMoveEvent* event) {
+    Answer(*event);
+}
+
+void Quorvel::dropEvent(QDropEvent* event) {
+    if (!Answer(*event)) {
+        return;
+    }
+    DroppedFile_ = *DroppedFile(*event->mimeData());
+    Run(&Quorvel::OpenDroppedFile);
+}
+
+void Quorvel::OpenDroppedFile() {
+    OpenFile(DroppedFile_);
 }
 
 void Quorvel::closeEvent(QCloseEvent* event) {

@@ -54,6 +54,11 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // One local file dropped on the window is chosen as OpenFile chooses it; the window refuses
+    // any other drag.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The buttons and the icon keep their places; the list takes up what the window grew by.
     void resizeEvent(QResizeEvent* event) override;
 
@@ -64,6 +69,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void BeginNewFile();
     void ShowNewFile();
     void ChooseFile();
+    void OpenDroppedFile();
     void DialButton();
     void GetButtonPicture();
     void IconMake();
@@ -101,6 +107,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     QMargins ListaMargins_;
 
     QString CurrentFile_;
+    QString DroppedFile_;  // the file a drop brought, until it is chosen
     bool Scanned_ = false;
     QString PlaybackProblem_;  // why the last start failed; empty after one that worked
     bool PlayedOnce_ = false;
