@@ -7,6 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev libasound2-dev
+    # the platform's native interface, for the Wayland display that the busy pointer flushes
+    qt6-base-private-dev
     # packaging: dpkg-shlibdeps works out the package's library dependencies
     dpkg-dev
     # run: a General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans,
