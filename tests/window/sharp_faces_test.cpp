@@ -59,6 +59,8 @@ TEST_F(SharpFacesTest, EveryFaceAndTheIconAreDrawnInWholeDevicePixels) {
     GetFile(WriteTexts({}));  // every face painted; "Scan File" and "Stop Play" grey
     const qreal ratio = window.devicePixelRatioF();
     ASSERT_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+    // The whole window, as it shows: a button may lie at a fractional device pixel.
+    const QImage all = window.grab().toImage();
     for (const char* name : {"ResetIt", "FileGet", "FileScan", "StopIt", "ExitUs"}) {
         SCOPED_TRACE(name);
         auto* button = static_cast<FaceButton*>(Button(name));
@@ -91,6 +93,8 @@ TEST_F(SharpFacesTest, EveryFaceAndTheIconAreDrawnInWholeDevicePixels) {
     int colours = 0;
     EXPECT_TRUE(ShowsSharply(pico->grab().toImage(), DeviceRect({0, 0}, icon.size(), ratio), icon,
                              colours));
+    EXPECT_TRUE(ShowsSharply(all, DeviceRect(pico->pos(), icon.size(), ratio), icon, colours))
+        << "in the window";
 }
 
 }  // namespace
