@@ -34,6 +34,12 @@ for option in --help --version; do
     esac || fail "brindal $option printed: $out"
 done
 echo "--help and --version printed and ended with status 0, with no display"
+# Qt's own options are Qt's: taken out before brindal reads the rest.
+out=$(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" "$brindal" \
+    -platform offscreen -style Fusion --version 2>"$work/err") ||
+    fail "brindal with Qt's options ended with status $?: $(cat "$work/err")"
+[[ $out == "brindal "[0-9]* ]] || fail "brindal with Qt's options printed: $out"
+echo "-platform and -style went to Qt; --version printed"
 
 start_private_display "$work" || fail "Xvfb did not start"
 start_private_session_bus "$work/session" || fail "the session bus did not start"
