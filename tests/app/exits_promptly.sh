@@ -48,8 +48,14 @@ for how in Exit WM_DELETE_WINDOW; do
     fi
     while xdotool search --onlyvisible --name '^Brindal$' >/dev/null 2>&1; do sleep 0.005; done
     gone=$(now)
-    ended_within 10 || fail "brindal still runs ten seconds after its window went ($how)"
+    # Looked for often, for ten seconds at the most: the time is measured to a few milliseconds.
+    for _ in $(seq 2000); do
+        ended && break
+        sleep 0.005
+    done
     ended=$(now)
+    ended || fail "brindal still runs ten seconds after its window went ($how)"
+    reap_brindal
     [ "$app_status" -eq 0 ] || fail "brindal ended with status $app_status ($how)"
     ms=$(((ended - gone) / 1000000))
     echo "$how while playing: the process ended $ms ms after its window went"
