@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <filesystem>
+#include <string>
 
 #include "window/paths.h"
 

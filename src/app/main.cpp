@@ -2,6 +2,9 @@
 #include <QSettings>
 #include <QString>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <optional>
 #include <vector>
 
