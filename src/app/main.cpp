@@ -3,9 +3,9 @@
 #include <QString>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
-#include <optional>
 #include <vector>
 
 #include "app/command_line.h"
