@@ -7,7 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev libasound2-dev
-    # the file chooser's parent on Wayland: Qt's native handles and the xdg-foreign protocol
+    # Qt's native handles: the Wayland display that the busy pointer flushes, and the file
+    # chooser's parent on Wayland through the xdg-foreign protocol
     qt6-base-private-dev libwayland-dev wayland-protocols
     # packaging: dpkg-shlibdeps works out the package's library dependencies
     dpkg-dev

@@ -1,10 +1,18 @@
 #include <QApplication>
 #include <QSettings>
 #include <QString>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/sound_module_service.h"
 #include "portal/desktop_file_dialog.h"
 #include "window/dialogs.h"
+#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace {
@@ -18,11 +26,70 @@ void KeepNoSettings() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
+// The arguments after the program's name, as the bytes they came in.
+std::vector<QByteArray> Arguments(int argc, char* argv[]) {
+    std::vector<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return arguments;
+}
+
+QByteArray WorkingFolder() {
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).native();
+    return QByteArray(folder.data(), static_cast<qsizetype>(folder.size()));
+}
+
+void Print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// What to end with for a command line that asks for no window, if it does.
+std::optional<int> Answer(const brindal::app::CommandLine& line) {
+    using Action = brindal::app::CommandLine::Action;
+    switch (line.action) {
+        case Action::Help:
+            Print(stdout, brindal::app::HelpText());
+            return 0;
+        case Action::Version:
+            Print(stdout, brindal::app::VersionText());
+            return 0;
+        case Action::Mistake:
+            Print(stderr, QStringLiteral("brindal: ") + line.mistake + QLatin1Char('\n') +
+                              brindal::app::HelpText());
+            return 2;
+        case Action::Run:
+            break;
+    }
+    if (line.ignoredFiles > 0) {
+        Print(stderr, QStringLiteral("brindal: only the first file is opened; %1 more ignored\n")
+                          .arg(line.ignoredFiles));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     KeepNoSettings();
+    // --help and --version are answered before anything connects to the display, so that they
+    // work where there is none. A command line that seems wrong may only hold Qt's own options,
+    // which the application takes out of it; it is read again after that.
+    const brindal::app::CommandLine early =
+        brindal::app::ReadCommandLine(Arguments(argc, argv), WorkingFolder());
+    if (early.action == brindal::app::CommandLine::Action::Help ||
+        early.action == brindal::app::CommandLine::Action::Version) {
+        return *Answer(early);
+    }
+
     QApplication application(argc, argv);
+    const brindal::app::CommandLine line =
+        brindal::app::ReadCommandLine(Arguments(argc, argv), WorkingFolder());
+    if (const std::optional<int> status = Answer(line)) {
+        return *status;
+    }
+
     const QString title = QString::fromLatin1(brindal::window::kApplicationTitle);
     QApplication::setApplicationName(title);
     QApplication::setApplicationDisplayName(title);
@@ -39,5 +106,8 @@ int main(int argc, char* argv[]) {
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
     window.Form_Load();
+    if (!line.file.isEmpty()) {
+        window.OpenFile(line.file);
+    }
     return QApplication::exec();
 }

@@ -11,7 +11,7 @@ namespace brindal::window {
 //
 // Setting the pointer runs no event loop, so no command, timer tick or repaint can come in
 // between; the window system is told at once (the X11 platform sends a pointer change straight
-// away rather than at the next turn of the loop).
+// away rather than at the next turn of the loop, and on Wayland the request is flushed).
 class BusyPointer {
   public:
     using Clock = std::chrono::steady_clock;

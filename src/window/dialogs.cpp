@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "window/paths.h"
 
 namespace brindal::window {
 
@@ -73,6 +77,39 @@ void WidenColumnsToContents(QFileDialog& dialog) {
     QObject::connect(model, &QFileSystemModel::directoryLoaded, files, widen, Qt::QueuedConnection);
 }
 
+// Qt's dialog lists a file whose name is not valid UTF-8 with U+FFFD in its name, and then finds
+// no file of that name when it is chosen. This one takes such a choice when the name stands for
+// exactly one file, with the file's own bytes.
+class ByteExactFileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    QString Chosen() const {
+        if (!exact_.isEmpty()) {
+            return exact_;
+        }
+        const QStringList chosen = selectedFiles();
+        return chosen.isEmpty() ? QString() : chosen.first();
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && chosen.first().contains(QChar(0xFFFD))) {
+            const QString exact = NameQtShowed(chosen.first());
+            std::error_code error;
+            if (exact != chosen.first() && std::filesystem::is_regular_file(ToPath(exact), error)) {
+                exact_ = exact;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    QString exact_;
+};
+
 }  // namespace
 
 QString StartFolder::Folder() const {
@@ -88,7 +125,7 @@ void StartFolder::Chosen(const QString& file) {
 }
 
 std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter& filter) {
-    QFileDialog dialog(parent);
+    ByteExactFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -99,12 +136,12 @@ std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter&
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) {
+    const QString file = dialog.Chosen();
+    if (file.isEmpty()) {
         return std::nullopt;
     }
-    start_.Chosen(chosen.first());
-    return chosen.first();
+    start_.Chosen(file);
+    return file;
 }
 
 void QtMessageBox::ShowMessage(QWidget* parent, const QString& title, const QString& text) {

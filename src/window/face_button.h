@@ -2,6 +2,9 @@
 
 #include <QPushButton>
 
+class QPainter;
+class QStyleOptionButton;
+
 namespace brindal::window {
 
 // A command button that may show a painted face instead of its caption.
@@ -25,6 +28,7 @@ class FaceButton : public QPushButton {
 
   private:
     bool ShowsFace() const;
+    void DrawFace(QPainter& painter, const QStyleOptionButton& option);
 };
 
 }  // namespace brindal::window

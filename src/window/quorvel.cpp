@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -13,10 +16,12 @@
 #include <QTimer>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "window/busy_pointer.h"
+#include "window/dropped_file.h"
 #include "window/face_button.h"
 #include "window/paths.h"
 #include "window/result_list_view.h"
@@ -25,6 +30,32 @@
 namespace brindal::window {
 
 namespace {
+
+// How a drop is taken: the file is only read, so never moved, which would have the file manager
+// delete it. Nothing, when the drag offers no such action or carries no single local file.
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
+    if (!DroppedFile(*event.mimeData())) {
+        return std::nullopt;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+// Accepts the drag with the action it may take, or refuses it.
+bool Answer(QDropEvent& event) {
+    const std::optional<Qt::DropAction> action = DropActionFor(event);
+    if (!action) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(*action);
+    event.accept();
+    return true;
+}
 
 // The layout is drawn in twips; at the usual screen resolution 15 twips make one pixel.
 constexpr int kTwipsPerPixel = 15;
@@ -46,6 +77,8 @@ constexpr int kPlayPollMilliseconds = 100;
 
 // What makes a disabled button available again.
 const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
+const QString kScanAfterGetHint =
+    QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
 
 const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
@@ -159,6 +192,7 @@ void Quorvel::CreateControls() {
     Partner_->hide();
 
     ShowHints();
+    setAcceptDrops(true);
 
     playTimer_ = new QTimer(this);
     playTimer_->setObjectName(QStringLiteral("playTimer"));
@@ -226,10 +260,24 @@ void Quorvel::ResetIt_Click() {
     if (Choosing_) {
         return;
     }
+    BeginNewFile();
+    ChooseFile();
+    ShowNewFile();
+}
+
+void Quorvel::OpenFile(const QString& file) {
+    BeginNewFile();
+    CurrentFile_ = file;
+    ShowNewFile();
+}
+
+void Quorvel::BeginNewFile() {
     ListaModel_.Clear();
     Scanned_ = false;
     LineTable_.StartListing();
-    ChooseFile();
+}
+
+void Quorvel::ShowNewFile() {
     IconMake();
     GetButtonPicture();
     SetStopItEnabled(false);
@@ -355,6 +403,35 @@ void Quorvel::ExitUs_Click() {
     close();
 }
 
+void Quorvel::dragEnterEvent(QDragEnterEvent* event) {
+    AnswerDrag(*event);
+}
+
+void Quorvel::dragMoveEvent(QDragMoveEvent* event) {
+    AnswerDrag(*event);
+}
+
+bool Quorvel::AnswerDrag(QDropEvent& event) {
+    // While the desktop's chooser is up, the file comes from it alone.
+    if (Choosing_) {
+        event.ignore();
+        return false;
+    }
+    return Answer(event);
+}
+
+void Quorvel::dropEvent(QDropEvent* event) {
+    if (!AnswerDrag(*event)) {
+        return;
+    }
+    DroppedFile_ = *DroppedFile(*event->mimeData());
+    Run(&Quorvel::OpenDroppedFile);
+}
+
+void Quorvel::OpenDroppedFile() {
+    OpenFile(DroppedFile_);
+}
+
 void Quorvel::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
@@ -369,15 +446,38 @@ void Quorvel::Form_Unload() {
 }
 
 void Quorvel::SetFileGetEnabled(bool on) {
-    FileGet_->setEnabled(on);
+    SetEnabled(*FileGet_, on);
+    // The reason belongs to the start that failed; a new choice leaves it behind.
+    if (on) {
+        PlaybackProblem_.clear();
+    }
     ShowHints();
 }
 void Quorvel::SetFileScanEnabled(bool on) {
-    FileScan_->setEnabled(on);
+    SetEnabled(*FileScan_, on);
     ShowHints();
 }
 void Quorvel::SetStopItEnabled(bool on) {
-    StopIt_->setEnabled(on);
+    SetEnabled(*StopIt_, on);
+}
+
+void Quorvel::SetEnabled(QPushButton& button, bool on) {
+    // Left to Qt, the focus of a button turning grey would pass on to the next one in the Tab
+    // order, "Exit" at the end, and the next Space would end the program.
+    if (!on && focusWidget() == &button) {
+        QPushButton* const order[] = {FileGet_, FileScan_, StopIt_};
+        QPushButton* next = ResetIt_;
+        bool after = false;
+        for (QPushButton* candidate : order) {
+            if (after && candidate->isEnabled()) {
+                next = candidate;
+                break;
+            }
+            after = after || candidate == &button;
+        }
+        next->setFocus(Qt::OtherFocusReason);
+    }
+    button.setEnabled(on);
 }
 
 void Quorvel::SetPlayTimerEnabled(bool on) {
@@ -398,12 +498,19 @@ void Quorvel::ShowPlaybackProblem(std::string_view reason) {
 }
 
 void Quorvel::ShowHints() {
-    FileScan_->setToolTip(FileScan_->isEnabled() ? QString() : kScanHint);
-    // Why a start failed says more than how to play again, so it stays until a start works.
-    if (!PlaybackProblem_.isEmpty()) {
+    // With "Midi file" grey too, playing is no way to "Scan File" until "Get file".
+    if (FileScan_->isEnabled()) {
+        FileScan_->setToolTip(QString());
+    } else {
+        FileScan_->setToolTip(FileGet_->isEnabled() ? kScanHint : kScanAfterGetHint);
+    }
+    // Why a start failed says more than how to play again.
+    if (FileGet_->isEnabled()) {
+        FileGet_->setToolTip(QString());
+    } else if (!PlaybackProblem_.isEmpty()) {
         FileGet_->setToolTip(PlaybackProblem_);
     } else {
-        FileGet_->setToolTip(!FileGet_->isEnabled() && PlayedOnce_ ? kPlayAgainHint : QString());
+        FileGet_->setToolTip(PlayedOnce_ ? kPlayAgainHint : QString());
     }
 }
 

@@ -40,7 +40,10 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     // Loads the window and then shows it, centred on the screen.
     void Form_Load();
 
-    void ResetIt_Click();    // "Get file"
+    void ResetIt_Click();  // "Get file"
+    // Chooses `file` as "Get file" does when its dialog chooses it, as for a file named on the
+    // command line or dropped on the window.
+    void OpenFile(const QString& file);
     void FileGet_Click();    // "Midi file": plays the chosen file
     void FileScan_Click();   // "Scan File"
     void StopIt_Click();     // "Stop Play"
@@ -51,13 +54,23 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // One local file dropped on the window is chosen as OpenFile chooses it; the window refuses
+    // any other drag.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The buttons and the icon keep their places; the list takes up what the window grew by.
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void CreateControls();
     void Form_Unload();
+    // What "Get file" does before the file is chosen, and after.
+    void BeginNewFile();
+    void ShowNewFile();
     void ChooseFile();
+    bool AnswerDrag(QDropEvent& event);
+    void OpenDroppedFile();
     void DialButton();
     void GetButtonPicture();
     void IconMake();
@@ -71,6 +84,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void SetFileGetEnabled(bool on) override;
     void SetFileScanEnabled(bool on) override;
     void SetStopItEnabled(bool on) override;
+    // Turns one of the switchable buttons on or off. The focus of one turning grey goes to the
+    // next button in the Tab order that is on, other than "Exit", or else to "Get file".
+    void SetEnabled(QPushButton& button, bool on);
     void SetPlayTimerEnabled(bool on) override;
     void ShowPlaybackProblem(std::string_view reason) override;
     // The tooltips of "Midi file" and "Scan File": what makes a disabled one available again.
@@ -92,6 +108,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     QMargins ListaMargins_;
 
     QString CurrentFile_;
+    QString DroppedFile_;  // the file a drop brought, until it is chosen
     bool Scanned_ = false;
     bool Choosing_ = false;    // the file dialog is up
     QString PlaybackProblem_;  // why the last start failed; empty after one that worked

@@ -59,20 +59,25 @@ TEST(ImageSurface, ACopyTakenStaysAsItWasWhenTheNextFaceIsPainted) {
     ExpectPicture(canvas.Image(), kFileGetFace);
 }
 
-TEST(SharpPixmap, KeepsTheLogicalSizeWithSquareBlocksOfWholePixels) {
+TEST(SharpPixmap, CoversTheDevicePixelsWithTheNearestPicturePixels) {
     ImageSurface canvas = MakeCanvas();
     PaintFace(canvas, kStopItFace);
-    struct Case {
-        qreal ratio;
-        int factor;
-    };
-    for (const Case& c : {Case{1.0, 1}, Case{1.25, 2}, Case{2.0, 2}, Case{3.0, 3}}) {
-        SCOPED_TRACE(c.ratio);
-        const QPixmap pixmap = SharpPixmap(canvas.Image(), c.ratio);
-        EXPECT_EQ(pixmap.size(), QSize(50 * c.factor, 20 * c.factor));
-        EXPECT_EQ(pixmap.devicePixelRatio(), c.factor);
+    for (const qreal ratio : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(ratio);
+        const QPixmap pixmap = SharpPixmap(canvas.Image(), ratio);
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
         EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(50, 20));
-        ExpectPicture(pixmap.toImage(), kStopItFace, c.factor);
+        ExpectPicture(pixmap.toImage(), kStopItFace, static_cast<int>(ratio));
+    }
+    // At 1.5 the picture pixels alternate between one and two device pixels, each taking the
+    // picture pixel under its centre.
+    const QImage shown = SharpPixmap(canvas.Image(), 1.5).toImage();
+    ASSERT_EQ(shown.size(), QSize(75, 30));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 75; ++x) {
+            ASSERT_EQ(shown.pixel(x, y), Expected(kStopItFace[(2 * y + 1) / 3][(2 * x + 1) / 3]))
+                << "device pixel (" << x << ", " << y << ")";
+        }
     }
 }
 

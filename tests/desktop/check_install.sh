@@ -23,12 +23,27 @@ check_tree() {
 
     local entry=$root/share/applications/$id.desktop
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-    grep -qx 'Exec=brindal' "$entry" || fail "$entry does not start plain brindal"
+    grep -qx 'Exec=brindal %f' "$entry" || fail "$entry does not start brindal with the file"
+    grep -qx 'MimeType=audio/midi;audio/x-midi;' "$entry" || fail "$entry offers other types"
     grep -qx "Icon=$id" "$entry" || fail "$entry does not name the installed icon $id"
     grep -qx 'Categories=Audio;AudioVideo;Player;' "$entry" || fail "$entry has other categories"
 
+    # What the dpkg trigger of desktop-file-utils does once the entry is in place; then the
+    # desktop offers brindal for MIDI files. Only the tree's own cache is written.
+    update-desktop-database "$root/share/applications"
+    local registered
+    registered=$(env -i PATH="$root/bin:$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
+        XDG_CONFIG_HOME="$work/home/config" XDG_DATA_DIRS="$root/share:/usr/share" \
+        gio mime audio/midi)
+    grep -q "^[[:space:]]*$id.desktop$" <<<"${registered#*Registered applications:}" ||
+        fail "gio mime audio/midi does not list $id.desktop:"$'\n'"$registered"
+    rm "$root/share/applications/mimeinfo.cache"
+
     local metainfo=$root/share/metainfo/$id.metainfo.xml
     appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $metainfo"
+    [ "$(grep -o '<mediatype>[^<]*</mediatype>' "$metainfo")" = \
+        "<mediatype>audio/midi</mediatype>"$'\n'"<mediatype>audio/x-midi</mediatype>" ] ||
+        fail "$metainfo does not provide the MIDI types"
     # The tree check also finds the desktop entry the metainfo names as its launchable.
     appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the tree under $root"
 

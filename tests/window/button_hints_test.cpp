@@ -16,6 +16,8 @@ using testing::Header;
 using testing::Raw;
 
 const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
+const QString kScanAfterGetHint =
+    QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
 const QString kNotPlayable = QStringLiteral("Not a playable MIDI file");
 
@@ -36,7 +38,8 @@ class ButtonHintsTest : public ::testing::Test, protected testing::WindowDriver<
 };
 
 TEST_F(ButtonHintsTest, DisabledButtonsSayWhatMakesThemAvailable) {
-    EXPECT_EQ(Hints(), Expect({}, kScanHint));  // nothing played yet: no hint on Midi file
+    // Nothing played yet: no hint on "Midi file".
+    EXPECT_EQ(Hints(), Expect({}, kScanAfterGetHint));
     GetFile(Song());
     EXPECT_EQ(Hints(), Expect({}, kScanHint));
     Click("FileGet");
@@ -53,19 +56,29 @@ TEST_F(ButtonHintsTest, AScanThatRefusesTheFileLeavesBothHints) {
     GetFile(folder.Write("fake.mid", Raw("RIFF....WAVEfmt ")));
     Click("FileScan");
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(Hints(), Expect(kPlayAgainHint, kScanHint));
+    EXPECT_EQ(Hints(), Expect(kPlayAgainHint, kScanAfterGetHint));
 }
 
-TEST_F(ButtonHintsTest, TheReasonAStartFailedStaysUntilAStartWorks) {
+// Why a start failed shows while "Midi file" is grey, and goes once a new choice turns it on.
+TEST_F(ButtonHintsTest, TheReasonAStartFailedShowsOnlyWhileMidiFileIsGrey) {
+    GetFile(std::nullopt);
+    Click("FileGet");
+    EXPECT_EQ(Hints(), Expect(kNotPlayable, kScanAfterGetHint));
+    GetFile(Song());
+    EXPECT_EQ(Hints(), Expect({}, kScanHint));
+    Click("FileGet");
+    EXPECT_EQ(Hints(), Expect(kPlayAgainHint, {}));
+
+    // A later refused scan has nothing to do with that start.
     const std::filesystem::path bad = folder.Write("bad.mid", Raw("not music"));
     media.log.unplayable.insert(bad);
     GetFile(bad);
     Click("FileGet");
-    EXPECT_EQ(Hints(), Expect(kNotPlayable, kScanHint));
-    GetFile(Song());
-    EXPECT_EQ(Hints(), Expect(kNotPlayable, kScanHint));
+    EXPECT_EQ(Hints(), Expect(kNotPlayable, kScanAfterGetHint));
+    GetFile(folder.Write("fake.mid", Raw("RIFF....WAVEfmt ")));
     Click("FileGet");
-    EXPECT_EQ(Hints(), Expect(kPlayAgainHint, {}));
+    Click("FileScan");
+    EXPECT_EQ(Hints(), Expect(kPlayAgainHint, kScanAfterGetHint));
 }
 
 }  // namespace

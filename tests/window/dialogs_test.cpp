@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 
 #include "tests/window/when_shown.h"
+#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -85,6 +87,22 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
     EXPECT_EQ(shown, (QStringList{"SONG.MID", "Tune.Mid", "a.mid"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("SONG.MID")));
+}
+
+TEST_F(QtFileDialogTest, ANameThatIsNotUtf8KeepsItsBytes) {
+    const QByteArray old = QFile::encodeName(dir.path()) + "/caf\xe9.mid";
+    ASSERT_TRUE(std::ofstream(old.toStdString()).good());
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        dialog.setDirectory(dir.path());
+        // The name as the dialog lists it, put in its field as a click on the file does.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("caf\uFFFD.mid"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(ToPath(*chosen).native(), old.toStdString());
 }
 
 TEST_F(QtFileDialogTest, CancelChoosesNothing) {

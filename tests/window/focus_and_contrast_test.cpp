@@ -11,6 +11,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -142,6 +143,57 @@ TEST_F(FocusAndContrastTest, ReturnAndEnterPressTheFocusedButton) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(media.log.calls.size(), 3u);  // create, render, run
     EXPECT_TRUE(Button("StopIt")->isEnabled());
+}
+
+// When the button that has the focus turns grey, the focus goes on to the next button that is
+// on, but never to "Exit": Space pressed after each change does what the new button does, and
+// the program runs on.
+TEST_F(FocusAndContrastTest, AButtonTurningGreyHandsTheFocusOnButNeverToExit) {
+    const auto focused = [] {
+        QWidget* widget = QApplication::focusWidget();
+        return widget != nullptr ? widget->objectName().toStdString() : std::string("nothing");
+    };
+    const auto space = [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); };
+    const std::filesystem::path song = WriteTexts({"Text number 0"});
+    const std::filesystem::path fake = folder.WriteText("fake.mid", "RIFF....WAVEfmt ");
+    const std::filesystem::path unplayable = folder.WriteText("bad.mid", "not music");
+    media.log.unplayable.insert(unplayable);
+
+    // "Midi file" starts the piece: on to "Scan File", which scans.
+    GetFile(song);
+    Button("FileGet")->setFocus();
+    space();
+    EXPECT_EQ(focused(), "FileScan");
+    space();
+    EXPECT_EQ(ListItems().size(), 3);
+
+    // "Stop Play" has no button after it but "Exit": back to "Get file", whose dialog opens.
+    Button("StopIt")->setFocus();
+    space();
+    EXPECT_FALSE(Button("StopIt")->isEnabled());
+    EXPECT_EQ(focused(), "ResetIt");
+    dial.answers.push_back(brindal::testing::DialogName(unplayable));
+    space();
+    EXPECT_EQ(dial.filtersShown.size(), 2u);
+
+    // A start that fails turns every button after "Midi file" grey: back to "Get file".
+    Button("FileGet")->setFocus();
+    space();
+    EXPECT_FALSE(Button("FileGet")->isEnabled());
+    EXPECT_EQ(focused(), "ResetIt");
+    dial.answers.push_back(brindal::testing::DialogName(fake));
+    space();
+    EXPECT_EQ(dial.filtersShown.size(), 3u);
+
+    // A scan that refuses the file while it plays: on to "Stop Play", which stops.
+    Button("FileGet")->setFocus();
+    space();
+    space();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(focused(), "StopIt");
+    space();
+    EXPECT_EQ(focused(), "ResetIt");
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(FocusAndContrastTest, ScrollBarsReadOnTheBlackList) {

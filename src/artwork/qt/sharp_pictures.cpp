@@ -22,21 +22,39 @@ QImage EnlargeWithoutSmoothing(const QImage& image, int factor) {
 
 }  // namespace
 
-int WholePixelFactor(qreal devicePixelRatio) {
-    return std::max(1, static_cast<int>(std::ceil(devicePixelRatio)));
+QImage DevicePixelImage(const QImage& image, qreal devicePixelRatio) {
+    const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
+    const QSize device(qRound(image.width() * ratio), qRound(image.height() * ratio));
+    // Each device pixel takes the picture pixel under its centre.
+    QImage shown(device, QImage::Format_RGB32);
+    for (int y = 0; y < device.height(); ++y) {
+        const int from_y = std::min(image.height() - 1,
+                                    static_cast<int>((y + 0.5) * image.height() / device.height()));
+        auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < device.width(); ++x) {
+            const int from_x = std::min(
+                image.width() - 1, static_cast<int>((x + 0.5) * image.width() / device.width()));
+            line[x] = image.pixel(from_x, from_y);
+        }
+    }
+    shown.setDevicePixelRatio(ratio);
+    return shown;
 }
 
 QPixmap SharpPixmap(const QImage& image, qreal devicePixelRatio) {
-    const int factor = WholePixelFactor(devicePixelRatio);
-    QPixmap pixmap = QPixmap::fromImage(EnlargeWithoutSmoothing(image, factor));
-    pixmap.setDevicePixelRatio(factor);
-    return pixmap;
+    return QPixmap::fromImage(DevicePixelImage(image, devicePixelRatio));
+}
+
+QImage ButtonFace(const QPushButton& button) {
+    return button.property(kFaceProperty).value<QImage>();
 }
 
 QIcon SharpIcon(const QImage& image) {
     QIcon icon;
     for (int factor = 1; factor <= kLargestButtonFactor; ++factor) {
-        icon.addPixmap(SharpPixmap(image, factor));
+        QPixmap pixmap = QPixmap::fromImage(EnlargeWithoutSmoothing(image, factor));
+        pixmap.setDevicePixelRatio(factor);
+        icon.addPixmap(pixmap);
     }
     return icon;
 }

@@ -11,18 +11,22 @@
 namespace brindal::artwork::qt {
 
 // The pictures are pixel art: on a screen with a device pixel ratio above 1 they keep their
-// logical size and every picture pixel becomes a square block of whole device pixels. They are
-// never smoothed, which would blur the lettering.
+// logical size and every picture pixel becomes a block of whole device pixels. They are never
+// smoothed, which would blur the lettering.
 
-// The whole-pixel scale for a screen: the device pixel ratio rounded up, at least 1.
-int WholePixelFactor(qreal devicePixelRatio);
-
-// The image enlarged by WholePixelFactor(devicePixelRatio) without smoothing, tagged with that
-// factor as its device pixel ratio so that it still lays out at the image's own size.
+// The image drawn for the device pixels it covers at `devicePixelRatio`: its size times the
+// ratio, rounded, each device pixel the colour of the picture pixel nearest to it, so that at
+// a fractional ratio (1.25, 1.5) the blocks are of two neighbouring widths and no colour is
+// mixed. Tagged with the ratio, it lays out at about the image's own size.
+QImage DevicePixelImage(const QImage& image, qreal devicePixelRatio);
 QPixmap SharpPixmap(const QImage& image, qreal devicePixelRatio);
 
+// The face that SetButtonFace put on `button`; a null image for none.
+QImage ButtonFace(const QPushButton& button);
+
 // An icon holding the image at whole-pixel factors 1 to 4, for buttons. Qt picks the version for
-// each screen and generates the disabled rendering from it.
+// each screen and generates the disabled rendering from it; at a fractional ratio it would
+// shrink the next larger one smoothly, so a button that draws its face itself uses ButtonFace.
 QIcon SharpIcon(const QImage& image);
 
 // A freshly painted program icon, 32 x 32, independent of the icon box and its row counter.

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs the busy pointer's Wayland test program on weston, on a private Xvfb, with weston's
+# protocol log on, and checks in that log that the busy pointer reached the compositor while
+# the work ran: its pointer change arrives well before the one that ends it, not with it.
+# Usage: busy_pointer_on_wayland.sh TEST_PROGRAM
+set -euo pipefail
+program=$1
+unset DISPLAY WAYLAND_DISPLAY
+
+support=$(dirname "$0")/../support
+source "$support/private_display.sh"
+
+work=$(mktemp -d)
+cleanup() {
+    stop_private_servers
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    tail -n 30 "$work/program.log" >&2 || true
+    exit 1
+}
+
+runtime=$work/run
+mkdir -m 0700 "$runtime"
+start_private_display "$work" || fail "Xvfb did not start"
+x_display=$DISPLAY
+unset DISPLAY
+printf '[input-method]\npath=\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime WAYLAND_DEBUG=server weston --backend=x11-backend.so \
+    --config="$work/weston.ini" --socket=wayland-brindal --width=800 --height=600 --use-pixman \
+    >"$work/weston.log" 2>&1 &
+private_server_stops+=("stop_started $!")
+for _ in $(seq 200); do
+    [ -S "$runtime/wayland-brindal" ] && break
+    sleep 0.05
+done
+[ -S "$runtime/wayland-brindal" ] || fail "weston did not start"
+weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
+[ -n "$weston_window" ] || fail "weston's output window was not found"
+# The pointer in the middle of weston's screen, where the program's window will be.
+DISPLAY=$x_display xdotool mousemove --window "$weston_window" 400 300
+
+env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-brindal \
+    QT_QPA_PLATFORM=wayland LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+# Weston's X11 backend reads pointer motion only: nudges once the window is up give it the
+# pointer, and stop once the program says it has it.
+for _ in $(seq 40); do
+    sleep 0.25
+    grep -q '^pointer in' "$work/program.log" && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    DISPLAY=$x_display xdotool mousemove --window "$weston_window" 401 301 mousemove --window \
+        "$weston_window" 400 300
+done
+wait "$program_pid" || fail "the test program failed"
+
+# When the work began and ended, and when weston received each pointer change, in the clock
+# of libwayland's protocol log.
+read -r from to < <(sed -n 's/^work from \([0-9.]*\) to \([0-9.]*\)$/\1 \2/p' "$work/program.log")
+[ -n "${to:-}" ] || fail "the program did not say when its work ran"
+arrived=$(sed -n 's/^\[ *\([0-9.]*\)\] wl_pointer@[0-9]*\.set_cursor(.*/\1/p' "$work/weston.log" |
+    awk -v from="$from" -v to="$to" '$1 >= from && $1 < to { printf " %.1f", $1 - from }')
+echo "pointer changes that weston received during the $(awk -v a="$from" -v b="$to" \
+    'BEGIN { printf "%d", b - a }') ms of work, in ms after it began:${arrived:- none}"
+[ -n "$arrived" ] || fail "weston received the busy pointer only after the work had ended"

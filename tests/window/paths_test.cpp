@@ -1,0 +1,92 @@
+// File names cross between bytes and Qt's text without losing a byte, also where Qt itself
+// would; and a name Qt's dialog reports with U+FFFD finds the file it stands for.
+#include "window/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "tests/support/qstring_printer.h"
+#include "tests/support/temp_folder.h"
+
+namespace brindal::window {
+namespace {
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+TEST(PathsTest, EveryNameKeepsItsBytesAndValidUtf8ReadsAsQtReadsIt) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool validUtf8;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "/music/song.mid", true},
+        {"two, three and four bytes", "caf\xc3\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5.mid", true},
+        {"a Latin-1 letter", "/old/caf\xe9.mid", false},
+        {"a lead byte cut short at the end", "song\xc3", false},
+        {"a stray continuation byte", "a\x80z", false},
+        {"an overlong slash", "a\xc0\xafz", false},
+        {"an encoded surrogate", "a\xed\xa0\x80z", false},
+        {"beyond U+10FFFF", "a\xf4\x90\x80\x80z", false},
+        {"bytes never in UTF-8", "\xfe\xff", false},
+        {"the bytes of U+FFFD itself", "a\xef\xbf\xbdz", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = NameFromBytes(Bytes(c.bytes));
+        EXPECT_EQ(BytesFromName(name), Bytes(c.bytes));
+        EXPECT_EQ(ToPath(name).native(), c.bytes);
+        if (c.validUtf8) {
+            EXPECT_EQ(name, QString::fromUtf8(Bytes(c.bytes)));
+        }
+    }
+}
+
+TEST(PathsTest, QtsOwnConversionLosesWhatThisOneKeeps) {
+    // The reason for the names above: Qt's own conversion turns the byte into U+FFFD for good.
+    const QByteArray old("caf\xe9.mid");
+    EXPECT_NE(QFile::encodeName(QFile::decodeName(old)), old);
+    EXPECT_EQ(BytesFromName(NameFromBytes(old)), old);
+}
+
+TEST(PathsTest, EveryPairOfBytesComesBack) {
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
+            const QByteArray bytes(pair, 2);
+            ASSERT_EQ(BytesFromName(NameFromBytes(bytes)), bytes) << first << " " << second;
+        }
+    }
+}
+
+class NameQtShowedTest : public ::testing::Test {
+  protected:
+    QString Shown(const std::filesystem::path& file) {
+        return QFile::decodeName(Bytes(file.native()));
+    }
+    testing::TempFolder folder;
+};
+
+TEST_F(NameQtShowedTest, FindsTheBytesOfEveryPartThatQtCouldNotShow) {
+    const std::filesystem::path file = folder.WriteText("Alb\xfcm/caf\xe9.mid", "x");
+    const QString shown = Shown(file);
+    ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
+    EXPECT_EQ(ToPath(NameQtShowed(shown)), file);
+}
+
+TEST_F(NameQtShowedTest, LeavesAValidNameAndAnAmbiguousOneAsTheyAre) {
+    const std::filesystem::path valid = folder.WriteText("caf\xc3\xa9.mid", "x");
+    EXPECT_EQ(NameQtShowed(Shown(valid)), Shown(valid));
+    // Both show as "caf\uFFFD.mid": which one was meant cannot be told.
+    const std::filesystem::path one = folder.WriteText("caf\xe8.mid", "x");
+    folder.WriteText("caf\xe9.mid", "x");
+    EXPECT_EQ(NameQtShowed(Shown(one)), Shown(one));
+}
+
+}  // namespace
+}  // namespace brindal::window
