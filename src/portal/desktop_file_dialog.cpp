@@ -11,7 +11,6 @@
 #include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QGuiApplication>
 #include <QList>
 #include <QPointer>
@@ -25,6 +24,7 @@
 
 #include "portal/file_uri.h"
 #include "portal/parent_window.h"
+#include "window/paths.h"
 
 namespace brindal::portal {
 
@@ -120,7 +120,7 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
 
 // A folder as the portal takes it: its bytes in the file system's encoding, ending in a zero.
 QByteArray FolderBytes(const QString& folder) {
-    QByteArray bytes = QFile::encodeName(folder);
+    QByteArray bytes = window::BytesFromName(folder);
     bytes.append('\0');
     return bytes;
 }
@@ -246,8 +246,7 @@ class ResponseListener : public QObject {
     QList<QDBusMessage> early_;
 };
 
-// The file a chosen URI names, as the window takes it. A name that would not come back to the
-// same bytes is refused rather than opened as another.
+// The file a chosen URI names, as the window takes it, with its path's own bytes.
 QString ChosenFile(const QString& uri) {
     const auto local = LocalFileFromUri(uri.toStdString());
     if (const auto* refusal = std::get_if<UriRefusal>(&local)) {
@@ -262,12 +261,7 @@ QString ChosenFile(const QString& uri) {
         throw window::RefusedChoice(kUnreadableAnswer);
     }
     const std::string& bytes = std::get<std::filesystem::path>(local).native();
-    const QByteArray encoded(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    const QString name = QFile::decodeName(encoded);
-    if (QFile::encodeName(name) != encoded) {
-        throw window::RefusedChoice(kUnsafeName);
-    }
-    return name;
+    return window::NameFromBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 // What a Response says: the chosen file, or nothing when the user cancelled. Its arguments must

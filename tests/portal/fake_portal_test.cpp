@@ -20,6 +20,7 @@
 #include "portal/desktop_file_dialog.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/window_doubles.h"
+#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace brindal::portal {
@@ -182,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"local", Uris({"file:///tmp/songs/a%20b.mid"}), "/tmp/songs/a b.mid", {}},
         AnswerCase{"localhost", Uris({"file://localhost/tmp/%C3%A9.mid"}), "/tmp/é.mid", {}},
+        // A name that is not UTF-8 reaches the window with its own bytes.
+        AnswerCase{"not_utf8",
+                   Uris({"file:///tmp/caf%E9.mid"}),
+                   brindal::window::NameFromBytes(QByteArray("/tmp/caf\xe9.mid")),
+                   {}},
         AnswerCase{"cancelled", {QStringLiteral("--cancel")}, std::nullopt, {}},
         AnswerCase{"early_on_an_old_path",
                    Uris({"file:///tmp/a.mid"}) +
