@@ -22,7 +22,7 @@
 #include <string>
 #include <variant>
 
-#include "portal/file_uri.h"
+#include "file_uri/file_uri.h"
 #include "portal/parent_window.h"
 #include "window/paths.h"
 
@@ -248,20 +248,19 @@ class ResponseListener : public QObject {
 
 // The file a chosen URI names, as the window takes it, with its path's own bytes.
 QString ChosenFile(const QString& uri) {
-    const auto local = LocalFileFromUri(uri.toStdString());
-    if (const auto* refusal = std::get_if<UriRefusal>(&local)) {
+    const auto local = file_uri::LocalFileFromUri(uri.toStdString());
+    if (const auto* refusal = std::get_if<file_uri::UriRefusal>(&local)) {
         switch (*refusal) {
-            case UriRefusal::NotLocal:
+            case file_uri::UriRefusal::NotLocal:
                 throw window::RefusedChoice(kOnlyLocalFiles);
-            case UriRefusal::UnsafeName:
+            case file_uri::UriRefusal::UnsafeName:
                 throw window::RefusedChoice(kUnsafeName);
-            case UriRefusal::Unreadable:
+            case file_uri::UriRefusal::Unreadable:
                 break;
         }
         throw window::RefusedChoice(kUnreadableAnswer);
     }
-    const std::string& bytes = std::get<std::filesystem::path>(local).native();
-    return window::NameFromBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return window::NameFromPath(std::get<std::filesystem::path>(local));
 }
 
 // What a Response says: the chosen file, or nothing when the user cancelled. Its arguments must

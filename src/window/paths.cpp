@@ -144,6 +144,15 @@ std::filesystem::path ToPath(const QString& name) {
 #endif
 }
 
+QString NameFromPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    const std::string& bytes = path.native();
+    return NameFromBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+#endif
+}
+
 QString NameQtShowed(const QString& shown) {
 #ifdef _WIN32
     // Qt reads Windows' UTF-16 names without loss, so what it shows is the name.

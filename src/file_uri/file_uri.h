@@ -4,7 +4,7 @@
 #include <string_view>
 #include <variant>
 
-namespace brindal::portal {
+namespace brindal::file_uri {
 
 // Why a URI does not name a file that the program may open.
 enum class UriRefusal {
@@ -17,4 +17,4 @@ enum class UriRefusal {
 // unescaped to the exact bytes the file system holds, or why it is refused.
 std::variant<std::filesystem::path, UriRefusal> LocalFileFromUri(std::string_view uri);
 
-}  // namespace brindal::portal
+}  // namespace brindal::file_uri

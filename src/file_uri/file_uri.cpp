@@ -1,9 +1,9 @@
-#include "portal/file_uri.h"
+#include "file_uri/file_uri.h"
 
 #include <optional>
 #include <string>
 
-namespace brindal::portal {
+namespace brindal::file_uri {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::variant<std::filesystem::path, UriRefusal> LocalFileFromUri(std::string_vie
     return std::filesystem::path(std::move(bytes));
 }
 
-}  // namespace brindal::portal
+}  // namespace brindal::file_uri

@@ -1,11 +1,11 @@
-#include "portal/file_uri.h"
+#include "file_uri/file_uri.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 
-namespace brindal::portal {
+namespace brindal::file_uri {
 namespace {
 
 using Result = std::variant<std::filesystem::path, UriRefusal>;
@@ -54,4 +54,4 @@ TEST(LocalFileFromUriTest, TakesOnlyAFileOfThisComputerAsItsExactBytes) {
 }
 
 }  // namespace
-}  // namespace brindal::portal
+}  // namespace brindal::file_uri
