@@ -18,6 +18,10 @@ enum class PlaybackFailure {
     FileNotOpened,
     // The sound module found was built for another version of the program.
     SoundModuleMismatch,
+    // The sound server took the connection but did not answer within the player's limit.
+    SoundServerNotAnswering,
+    // Memory ran out while the playback was being made ready.
+    OutOfMemory,
 };
 
 // A few words naming the failure, for the "Midi file" button's tooltip.

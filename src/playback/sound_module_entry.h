@@ -12,7 +12,7 @@
 namespace brindal::playback {
 
 // Raise it whenever anything declared in playback/media_service.h, or the entry, changes.
-inline constexpr int kSoundModuleVersion = 2;
+inline constexpr int kSoundModuleVersion = 3;
 
 inline constexpr char kSoundModuleEntry[] = "brindal_sound_module";
 using SoundModuleEntry = int (*)(int version, MediaService** service);

@@ -121,9 +121,22 @@ PulseServer::PulseServer() {
 }
 
 PulseServer::~PulseServer() {
+    Resume();
     unsetenv("PULSE_SERVER");
     End(keeper_);
     End(pid_);
+}
+
+void PulseServer::Pause() {
+    if (pid_ > 0 && !paused_.exchange(true)) {
+        kill(pid_, SIGSTOP);
+    }
+}
+
+void PulseServer::Resume() {
+    if (pid_ > 0 && paused_.exchange(false)) {
+        kill(pid_, SIGCONT);
+    }
 }
 
 int SinkInputCount(const std::string& address, const std::filesystem::path& folder) {

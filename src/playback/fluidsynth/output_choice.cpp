@@ -95,10 +95,13 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
 
 }  // namespace
 
-void PrepareOutputs(fluid_settings_t* settings) {
+void PrepareOutputs(fluid_settings_t* /*settings*/) {
     NameTheStream();
-    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
     snd_lib_error_set_handler(IgnoreAlsaReport);
+}
+
+void PrepareStreamSettings(fluid_settings_t* settings) {
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
 }
 
 fluid_audio_driver_t* OpenOutput(fluid_settings_t* settings, const std::vector<std::string>& wanted,
