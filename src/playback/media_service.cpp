@@ -20,6 +20,8 @@ std::string_view FailureText(PlaybackFailure failure) {
             return "The sound server does not answer";
         case PlaybackFailure::OutOfMemory:
             return "There is not enough memory to play the file";
+        case PlaybackFailure::NotLoaded:
+            return "The synthesizer could not load the file";
     }
     return "Playback failed";
 }

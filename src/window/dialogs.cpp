@@ -1,5 +1,7 @@
 #include "window/dialogs.h"
 
+#include <sys/mman.h>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
+#include <cstddef>
+#include <new>
+
+#include "window/command_guard.h"
 
 namespace brindal::window {
 
@@ -69,8 +75,25 @@ void WidenColumnsToContents(QFileDialog& dialog) {
         }
     };
     widen();
-    // Queued: the view takes in the rows of a folder just read on its next turn.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, widen, Qt::QueuedConnection);
+    // Queued: the view takes in the rows of a folder just read on its next turn. Columns that
+    // cannot be widened for want of memory keep their width.
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, files,
+        [widen] { RunGuarded(widen, [](const std::exception&) {}); }, Qt::QueuedConnection);
+}
+
+// Far more than a box's window, its backing image and its icon at every size take.
+constexpr std::size_t kBoxRoom = std::size_t{32} << 20;
+
+// Whether `bytes` of address space can be had now; reserved and given back at once.
+bool AddressSpaceFree(std::size_t bytes) {
+    void* reserved =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED) {
+        return false;
+    }
+    munmap(reserved, bytes);
+    return true;
 }
 
 }  // namespace
@@ -108,6 +131,11 @@ std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter&
 }
 
 void QtMessageBox::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    // Qt's X11 window does not survive an allocation failing while it hands the window system
+    // the box's icon, so a box is not opened without room for its window, images and icon.
+    if (!AddressSpaceFree(kBoxRoom)) {
+        throw std::bad_alloc();
+    }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -17,6 +17,7 @@
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "window/busy_pointer.h"
+#include "window/command_guard.h"
 #include "window/face_button.h"
 #include "window/paths.h"
 #include "window/result_list_view.h"
@@ -147,7 +148,9 @@ void Quorvel::CreateControls() {
     Pico_->setToolTip(QStringLiteral("Program Icon"));
     Pico_->setAccessibleName(QStringLiteral("Program Icon"));
 
-    Lista_ = new ResultListView(this);
+    Lista_ = new ResultListView(this, [this](const std::function<void()>& command) {
+        RunGuarded(command, [this](const std::exception& failure) { ReportFailure(failure); });
+    });
     Lista_->setObjectName(QStringLiteral("Lista"));
     Lista_->setAccessibleName(QStringLiteral("Scan results"));
     Lista_->setGeometry(FromTwips(120, 720, 5415, 3765));
@@ -328,17 +331,16 @@ void Quorvel::ReportCutListing(scanner::ListingEnd end) {
 void Quorvel::Run(void (Quorvel::*command)()) {
     // Qt cannot carry an exception out of an event handler: what a command could not finish is
     // reported instead, and the window carries on.
-    try {
-        (this->*command)();
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
+    RunGuarded([this, command] { (this->*command)(); },
+               [this](const std::exception& failure) { ReportFailure(failure); });
 }
 
 void Quorvel::ReportFailure(const std::exception& failure) {
     const QString text =
         dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
             ? QStringLiteral("There was not enough memory to finish the command.")
+        : dynamic_cast<const CommandRefused*>(&failure) != nullptr
+            ? QString::fromStdString(failure.what())
             : QStringLiteral("The command could not be finished: %1").arg(failure.what());
     try {
         Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);

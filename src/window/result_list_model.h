@@ -18,6 +18,9 @@ namespace brindal::window {
 // without scrolling.
 class ResultListModel : public QAbstractListModel {
   public:
+    // The number of bytes of a row's stored line; the row shows no more characters than that.
+    static constexpr int kLineBytesRole = Qt::UserRole + 1;
+
     explicit ResultListModel(const listing::LineTable& lines, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -2,11 +2,14 @@
 // scanner: the box that says where the list stops, the memory a scan takes, an allocation that
 // fails during a scan, and the busy pointer of a long scan.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +56,17 @@ void Put(std::ofstream& file, const Bytes& bytes) {
 }
 
 constexpr long kMiB = 1024;  // in KiB
+
+// This process's address space, as the kernel counts it against RLIMIT_AS.
+std::uint64_t AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
 
 // The real window, with the usual bounds unless told, playing through a fake media service.
 class LongListing : public ::testing::Test, protected testing::WindowDriver<> {
@@ -225,6 +239,61 @@ TEST_F(LongListing, AFileGrownPastTheByteBoundIsScannedUpToIt) {
                              "this file is larger. The list holds 5 lines."));
     EXPECT_EQ(States(), "-+++");
 }
+
+// Ctrl+A and Ctrl+C on a list of `texts` rows of 240 characters, with what the clipboard held
+// before left as it was unless the copy took place.
+class CopyingAListing : public LongListing {
+  protected:
+    void ListAndSelectAll(int texts) {
+        ChooseAndPlay(WriteDistinctTexts("wide.mid", texts, 240));
+        Click("FileScan");
+        ASSERT_TRUE(messages.shown.empty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    }
+    void PressCopy() { QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier); }
+};
+
+TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
+    ListAndSelectAll(80'000);  // some 20 MB of line text
+    PressCopy();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "The selection is too large to copy: its rows hold 20 MiB of text, and one copy "
+              "takes at most 16 MiB. Select fewer rows.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    // Within the limit the copy is whole.
+    List()->selectionModel()->clear();
+    QTest::keyClick(List(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    PressCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Row(0) + "\n" + Row(1));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
+// The copy's text is Qt's own allocation, made through malloc: only a smaller address space
+// makes it fail.
+TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
+    ListAndSelectAll(50'000);  // some 12 MB of line text: a copy of 24 MB
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{8} << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    PressCopy();
+    setrlimit(RLIMIT_AS, &before);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    // The window goes on, and with room the same copy works.
+    PressCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ListItems().join('\n'));
+}
+#endif
 
 TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
     // One block of about a mebibyte of the same text event, 128 times over.

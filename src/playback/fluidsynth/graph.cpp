@@ -18,6 +18,9 @@ using namespace std::chrono_literals;
 constexpr auto kStopDeadline = 250ms;
 constexpr auto kStalledAfter = 50ms;
 
+// How much sooner than the measured length the library may finish a piece it played whole.
+constexpr double kEarliestEnd = 1.0;
+
 }  // namespace
 
 FluidSynthGraph::FluidSynthGraph(std::shared_ptr<FluidSynthEngine> engine)
@@ -104,7 +107,16 @@ double FluidSynthGraph::CurrentPosition() const {
     if (!output_) {
         return 0.0;
     }
-    return static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
+    const double position =
+        static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
+    // The library loads the piece at its first block and, should that fail (for want of memory),
+    // is done at once and plays silence; a piece played to its end is done only near its length.
+    if (player_ != nullptr && output_->phase.load() == Output::kPlaying &&
+        fluid_player_get_status(player_) == FLUID_PLAYER_DONE &&
+        position < duration_ - kEarliestEnd) {
+        throw PlaybackError(PlaybackFailure::NotLoaded);
+    }
+    return position;
 }
 
 void FluidSynthGraph::Release() {
