@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/sound_module_service.h"
+#include "playback/stream_identity.h"
 #include "window/desktop_file_dialog.h"
 #include "window/dialogs.h"
 #include "window/quorvel.h"
@@ -21,6 +22,8 @@ void KeepNoSettings() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before Qt starts any thread, which may read the environment while it changes.
+    brindal::playback::NameTheStream();
     KeepNoSettings();
     QApplication application(argc, argv);
     const QString title = QString::fromLatin1(brindal::window::kApplicationTitle);

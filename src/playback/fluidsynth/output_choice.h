@@ -17,11 +17,6 @@ void PrepareOutputs(fluid_settings_t* settings);
 // Sets what the library's outputs read of the settings that one stream is opened with.
 void PrepareStreamSettings(fluid_settings_t* settings);
 
-// What PULSE_PROP_OVERRIDE becomes so that the stream shows as Brindal's, given what the user
-// has set in PULSE_PROP and PULSE_PROP_OVERRIDE: the user's own properties stay as set.
-std::string StreamIdentityOverride(const std::string& user_properties,
-                                   const std::string& user_override);
-
 // Opens a stream for `output` on the first of the library's outputs that opens: those `wanted`
 // in that order (none wanted: the desktop's sound server, then the kernel's, then whatever else
 // the library offers), `working` first if it is among them. Sets `working` to the one that
