@@ -15,6 +15,8 @@ namespace brindal::playback {
 inline constexpr int kSoundModuleVersion = 3;
 
 inline constexpr char kSoundModuleEntry[] = "brindal_sound_module";
+// The one entry of the modules that the first builds left, before the seam had a version.
+inline constexpr char kFirstSoundModuleEntry[] = "brindal_create_sound_service";
 using SoundModuleEntry = int (*)(int version, MediaService** service);
 
 }  // namespace brindal::playback
