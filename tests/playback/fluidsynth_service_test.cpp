@@ -16,6 +16,7 @@
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/recording_controls.h"
+#include "tests/support/sound_pieces.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
 
@@ -32,22 +33,8 @@ using testing::RecordingControls;
 using testing::Smf;
 using testing::TempFolder;
 
-constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
-
-// A held organ chord: sound from the first block to the end.
-Bytes HeldChord(double seconds) {
-    const auto ticks = static_cast<std::uint32_t>(seconds * 2 * kDivision);
-    return Smf(0, kDivision,
-               {Events{}
-                    .Program(0, 0, 19)
-                    .NoteOn(0, 0, 60)
-                    .NoteOn(0, 0, 64)
-                    .NoteOn(0, 0, 67)
-                    .NoteOff(ticks, 0, 60)
-                    .NoteOff(0, 0, 64)
-                    .NoteOff(0, 0, 67)
-                    .End()});
-}
+using testing::HeldChord;
+using testing::kSoundPeak;
 
 FluidSynthSetup SoundfontAt(std::filesystem::path soundfont) {
     FluidSynthSetup setup;
@@ -199,7 +186,6 @@ std::vector<int> WindowPeaks(const std::vector<std::int16_t>& samples) {
     return peaks;
 }
 
-constexpr int kSoundPeak = 300;   // about -40 dBFS: clearly music
 constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
 
 template <typename Server>

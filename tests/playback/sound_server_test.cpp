@@ -23,6 +23,7 @@
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/recording_controls.h"
+#include "tests/support/sound_pieces.h"
 
 namespace brindal::playback {
 namespace {
@@ -45,21 +46,10 @@ struct PipeWire {
     using Recording = testing::MonitorRecording;
 };
 
-constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
-constexpr std::uint32_t kTicksPerSecond = 2 * kDivision;
-
-// An organ chord that sounds for `seconds` and is then let go.
-Bytes HeldChord(double seconds) {
-    const auto ticks = static_cast<std::uint32_t>(seconds * kTicksPerSecond);
-    return Smf(0, kDivision,
-               {Events{}
-                    .Program(0, 0, 19)
-                    .NoteOn(0, 0, 60)
-                    .NoteOn(0, 0, 64)
-                    .NoteOff(ticks, 0, 60)
-                    .NoteOff(0, 0, 64)
-                    .End()});
-}
+constexpr std::uint16_t kDivision = testing::kPieceDivision;
+using testing::HeldChord;
+using testing::kSoundPeak;
+using testing::kTicksPerSecond;
 
 // A piece that ends after one second with its chord still held, the sustain pedal down and the
 // pitch bent: everything a piece can leave behind in the synthesizer when it ends.
@@ -82,7 +72,6 @@ Bytes SilenceThenNote() {
 }
 
 constexpr double kFirstNote = 1.0;  // seconds from the start of SilenceThenNote to its note
-constexpr int kSoundPeak = 300;     // about -40 dBFS: clearly music
 
 double PeakDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     int peak = 0;

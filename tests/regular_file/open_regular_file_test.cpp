@@ -100,9 +100,14 @@ std::string Outcome(const fs::path& path) {
     const int flags = ::fcntl(file.fd(), F_GETFL);
     char first[4] = {};
     const bool read_all = ::read(file.fd(), first, sizeof first) == 4;
-    return std::string("opened") + ((flags & O_NONBLOCK) != 0 ? " non-blocking" : "") +
-           ((flags & O_ACCMODE) != O_RDONLY ? " writable" : "") +
-           (read_all ? " " + std::string(first, 4) : " unread") + " " + std::to_string(file.size());
+    std::string seen = "opened";
+    seen += (flags & O_NONBLOCK) != 0 ? " non-blocking" : "";
+    seen += (flags & O_ACCMODE) != O_RDONLY ? " writable" : "";
+    seen += " ";
+    seen += read_all ? std::string(first, 4) : std::string("unread");
+    seen += " ";
+    seen += std::to_string(file.size());
+    return seen;
 }
 
 TEST_P(OpenRegularFileCases, OpensOnlyARegularFileOrSaysWhyNot) {

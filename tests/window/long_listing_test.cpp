@@ -57,17 +57,6 @@ void Put(std::ofstream& file, const Bytes& bytes) {
 
 constexpr long kMiB = 1024;  // in KiB
 
-// This process's address space, as the kernel counts it against RLIMIT_AS.
-std::uint64_t AddressSpaceBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::stoull(line.substr(7)) * 1024;
-        }
-    }
-    return 0;
-}
-
 // The real window, with the usual bounds unless told, playing through a fake media service.
 class LongListing : public ::testing::Test, protected testing::WindowDriver<> {
   protected:
@@ -274,6 +263,17 @@ TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
+// This process's address space, as the kernel counts it against RLIMIT_AS.
+std::uint64_t AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
 // The copy's text is Qt's own allocation, made through malloc: only a smaller address space
 // makes it fail.
 TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
