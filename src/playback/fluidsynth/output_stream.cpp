@@ -118,8 +118,9 @@ std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
     if (!RoomForTheStreamThreads()) {
         throw PlaybackError(PlaybackFailure::OutOfMemory);
     }
+    std::thread thread;
     try {
-        std::thread(KeepStream, keeping).detach();
+        thread = std::thread(KeepStream, keeping);
     } catch (const std::system_error&) {
         throw PlaybackError(PlaybackFailure::OutOfMemory);
     }
@@ -128,24 +129,38 @@ std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
         // The thread closes the stream itself should it open after all.
         keeping->abandoned = true;
         keeping->changed.notify_all();
+        lock.unlock();
+        thread.detach();
         throw PlaybackError(PlaybackFailure::SoundServerNotAnswering);
     }
-    if (keeping->driver == nullptr) {
-        throw PlaybackError(PlaybackFailure::NoSoundOutput);
-    }
+    const bool failed = keeping->driver == nullptr;
     std::string opened = keeping->working;
     lock.unlock();
-    return std::unique_ptr<OutputStream>(new OutputStream(std::move(keeping), std::move(opened)));
+    if (failed) {
+        // Nothing opened, so the thread is ending already.
+        thread.join();
+        throw PlaybackError(PlaybackFailure::NoSoundOutput);
+    }
+    return std::unique_ptr<OutputStream>(
+        new OutputStream(std::move(keeping), std::move(thread), std::move(opened)));
 }
 
-OutputStream::OutputStream(std::shared_ptr<StreamKeeping> keeping, std::string driver)
-    : keeping_(std::move(keeping)), driver_(std::move(driver)) {}
+OutputStream::OutputStream(std::shared_ptr<StreamKeeping> keeping, std::thread thread,
+                           std::string driver)
+    : keeping_(std::move(keeping)), thread_(std::move(thread)), driver_(std::move(driver)) {}
 
 OutputStream::~OutputStream() {
     std::unique_lock lock(keeping_->mutex);
     keeping_->close_asked = true;
     keeping_->changed.notify_all();
-    keeping_->changed.wait_for(lock, kCloseLimit, [&] { return keeping_->closed; });
+    const bool closed =
+        keeping_->changed.wait_for(lock, kCloseLimit, [&] { return keeping_->closed; });
+    lock.unlock();
+    if (closed) {
+        thread_.join();
+    } else {
+        thread_.detach();
+    }
 }
 
 }  // namespace brindal::playback

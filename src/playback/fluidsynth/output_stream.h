@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "playback/fluidsynth/audio_callback.h"
@@ -45,9 +46,11 @@ class OutputStream {
     const std::string& Driver() const { return driver_; }
 
   private:
-    OutputStream(std::shared_ptr<StreamKeeping> keeping, std::string driver);
+    OutputStream(std::shared_ptr<StreamKeeping> keeping, std::thread thread, std::string driver);
 
     std::shared_ptr<StreamKeeping> keeping_;
+    // Joined once the stream has closed in time, and left to end by itself otherwise.
+    std::thread thread_;
     std::string driver_;
 };
 
