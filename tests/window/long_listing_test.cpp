@@ -28,6 +28,7 @@ namespace brindal::window {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AddressSpaceBytes;
 using testing::Bytes;
 using testing::Memory;
 using testing::ReadMemory;
@@ -263,17 +264,6 @@ TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
-// This process's address space, as the kernel counts it against RLIMIT_AS.
-std::uint64_t AddressSpaceBytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::stoull(line.substr(7)) * 1024;
-        }
-    }
-    return 0;
-}
-
 // The copy's text is Qt's own allocation, made through malloc: only a smaller address space
 // makes it fail.
 TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
