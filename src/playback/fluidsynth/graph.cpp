@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 constexpr auto kStopDeadline = 250ms;
 constexpr auto kStalledAfter = 50ms;
 
-// How much sooner than the measured length the library may finish a piece it played whole.
+// How much sooner than its measured length a piece the library gave up on has ended at least.
 constexpr double kEarliestEnd = 1.0;
 
 }  // namespace
@@ -110,10 +110,11 @@ double FluidSynthGraph::CurrentPosition() const {
     const double position =
         static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
     // The library loads the piece at its first block and, should that fail (for want of memory),
-    // is done at once and plays silence; a piece played to its end is done only near its length.
+    // is done at once with no track loaded and plays silence. Once it is done the audio thread
+    // no longer touches the tracks, so they may be looked at from here.
     if (player_ != nullptr && output_->phase.load() == Output::kPlaying &&
         fluid_player_get_status(player_) == FLUID_PLAYER_DONE &&
-        position < duration_ - kEarliestEnd) {
+        fluid_player_get_total_ticks(player_) == 0 && position < duration_ - kEarliestEnd) {
         throw PlaybackError(PlaybackFailure::NotLoaded);
     }
     return position;

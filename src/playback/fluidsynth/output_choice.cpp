@@ -61,8 +61,9 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
 }  // namespace
 
 void PrepareOutputs(fluid_settings_t* /*settings*/) {
-    // The program names the stream at its start, before its threads; for other users of the
-    // service this is the first moment, and before it the service starts no thread.
+    // The program names the stream first thing in main, before any thread, and this then adds
+    // nothing. For other users of the service (tests, benchmarks) this is the moment, before the
+    // service has started a thread of its own.
     NameTheStream();
     snd_lib_error_set_handler(IgnoreAlsaReport);
 }
