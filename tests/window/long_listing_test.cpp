@@ -113,6 +113,10 @@ struct SmallBound {
     QString box;
 };
 
+void PrintTo(const SmallBound& bound, std::ostream* os) {
+    *os << bound.name;
+}
+
 class SmallBounds : public ::testing::WithParamInterface<SmallBound>, public LongListing {
   protected:
     SmallBounds() : LongListing(GetParam().bounds) {}
@@ -158,6 +162,10 @@ struct BigFile {
     std::size_t length;
     bool text_bound;  // the text bound ends it, not the line bound
 };
+
+void PrintTo(const BigFile& file, std::ostream* os) {
+    *os << file.name;
+}
 
 class PastTheUsualBounds : public LongListing, public ::testing::WithParamInterface<BigFile> {};
 
