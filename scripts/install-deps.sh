@@ -7,6 +7,8 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev libasound2-dev
+    # the file chooser's parent on Wayland: Qt's native handles and the xdg-foreign protocol
+    qt6-base-private-dev libwayland-dev wayland-protocols
     # packaging: dpkg-shlibdeps works out the package's library dependencies
     dpkg-dev
     # run: a General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans,
@@ -22,6 +24,8 @@ packages=(
     # the Wayland test: a compositor; the file chooser tests: the desktop portal and its GTK
     # chooser; both read the window through the accessibility bus on a private session bus
     weston xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin at-spi2-core python3-pyatspi
+    # the tests' own portal, on the same bus, and a compositor that offers xdg-foreign
+    python3-gi sway
 )
 
 missing=()

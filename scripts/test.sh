@@ -27,3 +27,4 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:prin
 
 echo "== fuzzing (a bounded run of each target)"
 scripts/fuzz.sh 60
+scripts/test-windows.sh

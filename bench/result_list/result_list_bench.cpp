@@ -3,7 +3,8 @@
 // the lines to the model until the view has laid them out and painted. The result list then
 // measures its rows for the sideways range between events; the time until it has measured
 // them all is printed too. Runs offscreen unless a platform is named on the command line
-// (-platform xcb).
+// (-platform xcb). Then it times a list of one row of a very long text: how long the row takes
+// to appear and to be measured, and how long its tooltip takes to show.
 //
 // usage: result_list_bench [-platform NAME] [ROUNDS]
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QStringListModel>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,50 @@ ResultListTimes ResultList(const listing::LineTable& table) {
     return {appear, static_cast<double>(sinceHanded.nsecsElapsed()) / 1e6};
 }
 
+// A listing of the two header lines and one text of `length` bytes, as a scan lists it.
+listing::LineTable LongRowTable(std::size_t length) {
+    listing::LineTable table;
+    table.SetTrue("File Format = 0  [Midi 0] ");
+    table.SetTrue("Total Tracks =  0 ");
+    table.SetTrue("Title: " + std::string(length, 'x') + "  ");
+    return table;
+}
+
+struct LongRowTimes {
+    double appear;    // the three rows laid out and painted
+    double measured;  // and measured for the sideways range
+    double tipText;   // the long row's tooltip asked for
+    double tooltip;   // from the asking until it is shown
+};
+
+LongRowTimes LongRow(const listing::LineTable& table) {
+    brindal::window::ResultListView view;
+    brindal::window::ResultListModel model(table);
+    view.setModel(&model);
+    Show(view);
+    PaintWatch watch(*view.viewport());
+    QElapsedTimer timer;
+    timer.start();
+    watch.Arm();
+    model.ShowAcceptedLines();
+    while (!watch.Painted()) {
+        QApplication::processEvents();
+    }
+    const double appear = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    while (!view.AllRowsMeasured()) {
+        QApplication::processEvents();
+    }
+    const double measured = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    const QString tip = model.index(2, 0).data(Qt::ToolTipRole).toString();
+    const double tipText = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QToolTip::showText(view.mapToGlobal(QPoint(10, 10)), tip, &view);
+    const double tooltip = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QToolTip::hideText();
+    QApplication::processEvents();
+    return {appear, measured, tipText, tooltip};
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -155,5 +201,27 @@ int main(int argc, char* argv[]) {
     std::printf("  ratio: %.2f (the aim is at most 1.2)\n", oursMs / bareMs);
     std::printf("  result list, every row measured for the sideways range: %8.2f ms\n",
                 Median(measured));
+
+    // One very long text: the list showing and measuring it, and its tooltip.
+    for (const std::size_t length :
+         {std::size_t{1000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
+        const listing::LineTable longRow = LongRowTable(length);
+        std::vector<LongRowTimes> times;
+        for (int round = 0; round < std::min(rounds, 3); ++round) {
+            times.push_back(LongRow(longRow));
+        }
+        const auto median = [&times](double LongRowTimes::*field) {
+            std::vector<double> values;
+            for (const LongRowTimes& t : times) {
+                values.push_back(t.*field);
+            }
+            return Median(values);
+        };
+        std::printf(
+            "a row of a %zu-byte text: appears %8.2f ms, measured %8.2f ms; its tooltip's "
+            "text %8.2f ms, shown %8.2f ms\n",
+            length, median(&LongRowTimes::appear), median(&LongRowTimes::measured),
+            median(&LongRowTimes::tipText), median(&LongRowTimes::tooltip));
+    }
     return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "app/sound_module_service.h"
 #include "playback/stream_identity.h"
-#include "window/desktop_file_dialog.h"
+#include "portal/desktop_file_dialog.h"
 #include "window/dialogs.h"
 #include "window/quorvel.h"
 
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     // sound library is even mapped.
     brindal::app::SoundModuleService service(
         brindal::app::SoundModuleCandidates(QCoreApplication::applicationDirPath()));
-    brindal::window::DesktopFileDialog dial;
+    brindal::portal::DesktopFileDialog dial;
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
     window.Form_Load();

@@ -2,12 +2,12 @@
 
 #include "playback/media_service.h"
 
-// The seam between the program and its sound module, brindal_sound.so, which the program loads
-// at the first playback. Both sides are built with hidden symbols: the module exports this entry
-// and nothing else, and all that crosses is declared in playback/media_service.h, built into both
-// from the same source. A module left from another build may have been made against other
-// declarations, so the entry is asked for a service with the program's version of the seam and
-// makes one only when its own version is the same.
+// The seam between the program and its sound module, brindal_sound.so (brindal_sound.dll on
+// Windows), which the program loads at the first playback. Both sides are built with hidden
+// symbols: the module exports this entry and nothing else, and all that crosses is declared in
+// playback/media_service.h, built into both from the same source. A module left from another build
+// may have been made against other declarations, so the entry is asked for a service with the
+// program's version of the seam and makes one only when its own version is the same.
 
 namespace brindal::playback {
 

@@ -148,13 +148,26 @@ std::vector<std::pair<std::string, std::string>> StreamIdentityVariables(
     return added;
 }
 
+namespace {
+
+// Adds a variable that is not set yet.
+void AddVariable(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value.c_str());
+#else
+    ::setenv(name.c_str(), value.c_str(), 0);
+#endif
+}
+
+}  // namespace
+
 void NameTheStream() {
     const auto variable = [](const std::string& name) -> std::optional<std::string> {
         const char* value = std::getenv(name.c_str());
         return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
     };
     for (const auto& [name, value] : StreamIdentityVariables(variable)) {
-        ::setenv(name.c_str(), value.c_str(), 0);
+        AddVariable(name, value);
     }
 }
 

@@ -21,7 +21,7 @@ enum class OpenProblem {
 
 struct OpenFailure {
     OpenProblem problem;
-    int error = 0;  // the system's error number, for OpenProblem::Other
+    int error = 0;  // the system's error number (on Windows GetLastError's), for OpenProblem::Other
 };
 
 // One plain sentence saying why, the same wherever the program opens a file.

@@ -24,6 +24,18 @@ bool ByteReader::ReadBytes(std::span<std::uint8_t> bytes) {
     return true;
 }
 
+bool ByteReader::SkipBytes(std::uint64_t count) {
+    while (count != 0) {
+        if (next_ == end_ && !Refill()) {
+            return false;
+        }
+        const auto step = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(end_ - next_));
+        next_ += step;
+        count -= step;
+    }
+    return true;
+}
+
 bool ByteReader::SkipPastMarker() {
     for (;;) {
         if (next_ != end_) {

@@ -34,6 +34,9 @@ class ByteReader {
     // Takes bytes.size() bytes; false when the end comes first (the bytes before it are taken).
     bool ReadBytes(std::span<std::uint8_t> bytes);
 
+    // Takes `count` bytes without looking at them; false when the end comes first.
+    bool SkipBytes(std::uint64_t count);
+
     // Takes every byte up to and including the next 0xFF; false when the end comes first. The
     // same as taking bytes one by one until a 0xFF, only without looking at each in turn.
     bool SkipPastMarker();

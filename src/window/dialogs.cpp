@@ -1,6 +1,10 @@
 #include "window/dialogs.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <QDir>
 #include <QFileDialog>
@@ -87,12 +91,20 @@ constexpr std::size_t kBoxRoom = std::size_t{32} << 20;
 
 // Whether `bytes` of address space can be had now; reserved and given back at once.
 bool AddressSpaceFree(std::size_t bytes) {
+#ifdef _WIN32
+    void* reserved = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+    if (reserved == nullptr) {
+        return false;
+    }
+    VirtualFree(reserved, 0, MEM_RELEASE);
+#else
     void* reserved =
         mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED) {
         return false;
     }
     munmap(reserved, bytes);
+#endif
     return true;
 }
 
@@ -137,6 +149,8 @@ void QtMessageBox::ShowMessage(QWidget* parent, const QString& title, const QStr
         throw std::bad_alloc();
     }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // The text may hold a file's name, which is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

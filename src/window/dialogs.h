@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -13,12 +14,20 @@ struct FileFilter {
     QString pattern;  // a wildcard such as "*.mid", matched in any letter case
 };
 
+// The dialog was answered, but not with a file that the program may open; what() says so in
+// words for the user.
+class RefusedChoice : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The open-file dialog, a seam so that tests can choose for the user.
 class FileDialog {
   public:
     virtual ~FileDialog() = default;
     // Shows the dialog modally over `parent`; the full path of the chosen file, or nothing when
-    // the user cancels.
+    // the user cancels or the window closes meanwhile. Throws RefusedChoice for an answer that
+    // names no file the program may open.
     virtual std::optional<QString> ShowOpen(QWidget* parent, const FileFilter& filter) = 0;
 };
 

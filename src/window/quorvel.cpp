@@ -239,6 +239,9 @@ void Quorvel::CentreOnScreen() {
 }
 
 void Quorvel::ResetIt_Click() {
+    if (Choosing_) {
+        return;
+    }
     ListaModel_.Clear();
     Scanned_ = false;
     LineTable_.StartListing();
@@ -250,16 +253,28 @@ void Quorvel::ResetIt_Click() {
 }
 
 void Quorvel::ChooseFile() {
-    // A cancelled or failing dialog is quiet: the previous file stays chosen.
+    // The desktop's chooser runs in another program while this window's events go on: until it
+    // answers, only "Exit" and closing the window act.
+    Choosing_ = true;
+    // A cancelled or failing dialog is quiet, and a refused answer is explained: either way
+    // the previous file stays chosen.
     try {
         if (const auto chosen = Dial_.ShowOpen(this, kMidiFilter)) {
             CurrentFile_ = *chosen;
         }
+    } catch (const RefusedChoice& refused) {
+        Choosing_ = false;
+        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle),
+                              QString::fromUtf8(refused.what()));
     } catch (const std::exception&) {
     }
+    Choosing_ = false;
 }
 
 void Quorvel::FileScan_Click() {
+    if (Choosing_) {
+        return;
+    }
     if (!Scanned_) {
         ScanCurrentFile();
     }
@@ -350,10 +365,16 @@ void Quorvel::ReportFailure(const std::exception& failure) {
 }
 
 void Quorvel::FileGet_Click() {
+    if (Choosing_) {
+        return;
+    }
     Player_.StartPlay(ToPath(CurrentFile_));
 }
 
 void Quorvel::StopIt_Click() {
+    if (Choosing_) {
+        return;
+    }
     Player_.StopPlay();
     SetStopItEnabled(false);
 }

@@ -93,6 +93,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     QString CurrentFile_;
     bool Scanned_ = false;
+    bool Choosing_ = false;    // the file dialog is up
     QString PlaybackProblem_;  // why the last start failed; empty after one that worked
     bool PlayedOnce_ = false;
     scanner::ScanState ScanState_;

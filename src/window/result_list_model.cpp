@@ -1,5 +1,6 @@
 #include "window/result_list_model.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,34 @@ namespace brindal::window {
 namespace {
 
 constexpr qsizetype kTooltipLineLength = 80;
+
+// The most characters of a row a tooltip shows: 25 lines of kTooltipLineLength, well within a
+// screen, and quick to lay out however long the row.
+constexpr qsizetype kTooltipCharacters = 2000;
+
+// The row's text, or for a longer row its first kTooltipCharacters characters, an ellipsis and
+// the row's length. A pair of UTF-16 surrogates counts as one character and is never split.
+QString TooltipText(const QString& text) {
+    if (text.size() <= kTooltipCharacters) {
+        return text;
+    }
+    qsizetype characters = 0;
+    qsizetype cut = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
+            continue;
+        }
+        if (characters == kTooltipCharacters) {
+            cut = i;
+        }
+        ++characters;
+    }
+    if (characters <= kTooltipCharacters) {
+        return text;
+    }
+    return text.left(cut) + QChar(0x2026) +
+           QStringLiteral(" (%1 characters)").arg(QLocale(QLocale::English).toString(characters));
+}
 
 // The row's text broken into lines of at most kTooltipLineLength characters, after a blank where
 // there is one, as rich text that shows every character and blank literally.
@@ -55,7 +84,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     // shown for want of memory shows empty.
     try {
         const QString shown = QString::fromStdString(listing::DisplayText(lines[index.row()]));
-        return role == Qt::DisplayRole ? shown : WrappedTooltip(shown);
+        return role == Qt::DisplayRole ? shown : WrappedTooltip(TooltipText(shown));
     } catch (const std::exception&) {
         return {};
     }

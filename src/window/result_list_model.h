@@ -15,7 +15,8 @@ namespace brindal::window {
 // lines that are in the table.
 //
 // Each row's tooltip holds its whole text, wrapped, so that a row wider than the list can be read
-// without scrolling.
+// without scrolling; a row of more than 2,000 characters shows its first 2,000 there, then an
+// ellipsis and its length in characters.
 class ResultListModel : public QAbstractListModel {
   public:
     // The number of bytes of a row's stored line; the row shows no more characters than that.

@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "tests/scanner/scan_support.h"
 
 namespace brindal::scanner::testing {
@@ -100,11 +105,79 @@ TEST(TextEvents, NumberingWrapsAtTwoDigitsAndEndsPastTheTrackCount) {
     EXPECT_EQ(lines[102], "t100  ");
 }
 
-TEST(TextEvents, LengthIsOneByteUpTo255) {
-    const std::string long_text(129, 'x');
-    const std::string longest(255, 'y');
-    EXPECT_THAT(EventLines(TextEvent(0x01, long_text) + TextEvent(0x01, longest)),
-                ElementsAre("Title: " + long_text + "  ", "Other info: " + longest + "  "));
+// `size` letters, a different one at each place a cut or a shift could show.
+std::string Letters(std::size_t size) {
+    std::string text(size, ' ');
+    for (std::size_t i = 0; i < size; ++i) {
+        text[i] = static_cast<char>('a' + i % 23);
+    }
+    return text;
+}
+
+// The lines' sizes and beginnings, for a failure message that stays readable with long lines.
+std::string Summary(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += "\n  " + std::to_string(line.size()) + " bytes: " + line.substr(0, 40);
+    }
+    return out;
+}
+
+TEST(TextEvents, TheLengthIsAVariableLengthQuantity) {
+    const std::vector<std::string> tempo = {"Set tempo  500000", "Instruments: 2 "};
+    const struct {
+        const char* what;
+        Bytes length;      // the bytes between the type and the text
+        std::size_t size;  // the text's bytes that follow them
+        bool listed;       // whether the text is listed; the tempo after it is then found
+    } cases[] = {
+        {"0", {0x00}, 0, true},
+        {"1", {0x01}, 1, true},
+        {"127", {0x7F}, 127, true},
+        {"128", {0x81, 0x00}, 128, true},
+        {"129", {0x81, 0x01}, 129, true},
+        {"255", {0x81, 0x7F}, 255, true},
+        {"256", {0x82, 0x00}, 256, true},
+        {"16,383", {0xFF, 0x7F}, 16'383, true},
+        {"16,384", {0x81, 0x80, 0x00}, 16'384, true},
+        {"2,097,152", {0x81, 0x80, 0x80, 0x00}, 2'097'152, true},
+        {"four bytes, every top bit set: the fourth ends it",
+         {0x81, 0x80, 0x80, 0x80},
+         2'097'152,
+         true},
+        {"a length cut after its first byte", {0x81}, 0, false},
+        {"a length cut after its third byte", {0x81, 0x80, 0x80}, 0, false},
+        {"a text of 128 cut one byte short", {0x81, 0x00}, 127, false},
+        {"the largest length, 268,435,455, with three bytes of text",
+         {0xFF, 0xFF, 0xFF, 0x7F},
+         3,
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Letters(c.size);
+        Bytes event = Bytes{0xFF, 0x01} + c.length + Raw(text);
+        std::vector<std::string> expected;
+        if (c.listed) {
+            event = event + Tempo(500000);
+            expected = {"Title: " + text + "  ", tempo[0], tempo[1]};
+        }
+        // Whole, and a byte at a time so that the length's bytes straddle the reads.
+        for (const std::size_t chunk : {std::numeric_limits<std::size_t>::max(), std::size_t{1}}) {
+            const auto lines = EventLines(event, 3, chunk);
+            EXPECT_TRUE(lines == expected) << c.what << ", read " << chunk << " at a time; listed"
+                                           << Summary(lines) << "\nexpected" << Summary(expected);
+        }
+    }
+}
+
+TEST(TextEvents, AMarkerInsideALongTextIsText) {
+    // A tempo's bytes past the 129th byte of the text: taking the first length byte for the
+    // length would leave them to the scan.
+    const std::string text =
+        Letters(150) + std::string("\xFF\x51\x03\x07\xA1\x20\xFF\x03\x02No", 11) + Letters(39);
+    ASSERT_EQ(text.size(), 200u);
+    EXPECT_THAT(EventLines(TextEvent(0x01, text) + TextEvent(0x03, "Next")),
+                ElementsAre("Title: " + text + "  ", "Other info: Next  "));
 }
 
 TEST(TextEvents, ACutTextChangesNoState) {

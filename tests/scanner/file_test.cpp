@@ -1,16 +1,17 @@
 // Scanning real files: what cannot be opened or is not a regular file, and a file larger than
 // the reader's buffer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string_view>
 
 #include "scanner/byte_reader.h"
 #include "tests/scanner/scan_support.h"
-#include "tests/support/as_unprivileged_user.h"
+#include "tests/support/not_on_windows.h"
 #include "tests/support/temp_folder.h"
+#ifndef _WIN32
+#include "tests/support/as_unprivileged_user.h"
+#endif
 
 namespace brindal::scanner::testing {
 namespace {
@@ -57,22 +58,38 @@ TEST_F(ScanFile, NonRegularFilesAreRefusedWithoutBlocking) {
     const std::string special = "The path names a device, pipe or socket, not a regular file.";
     ExpectUnreadable(dir_, folder);
 
-    ExpectUnreadable(folder_.MakeLink("folder-link", dir_), folder);
-
     // No writer ever opens this FIFO: opening it must neither block nor read.
     ExpectUnreadable(folder_.MakeFifo("pipe.mid"), special);
 
-    ExpectUnreadable(folder_.MakeLink("zero.mid", "/dev/zero"), special);
+#ifdef _WIN32
+    ExpectUnreadable("NUL", special);
+#else
     ExpectUnreadable("/dev/null", special);
+#endif
+}
+
+TEST_F(ScanFile, LinksToWhatIsNoRegularFileAreRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << brindal::testing::kNoLinksOnWindows;
+#endif
+    ExpectUnreadable(folder_.MakeLink("folder-link", dir_), "The path names a folder, not a file.");
+    ExpectUnreadable(folder_.MakeLink("zero.mid", "/dev/zero"),
+                     "The path names a device, pipe or socket, not a regular file.");
 }
 
 TEST_F(ScanFile, ALinkToARegularFileIsFollowed) {
+#ifdef _WIN32
+    GTEST_SKIP() << brindal::testing::kNoLinksOnWindows;
+#endif
     const fs::path target = Write("real.mid", Header(0, 1));
     EXPECT_EQ(ScanPath(folder_.MakeLink("link.mid", target)).verdict, ScanVerdict::Accepted);
     EXPECT_EQ(table_.LineCount(), 2u);
 }
 
 TEST_F(ScanFile, UnpermittedFileIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << brindal::testing::kNoOtherUserOnWindows;
+#else
     constexpr std::string_view kDenied = "Permission to read the file was denied.";
     const fs::path locked = Write("locked.mid", Header(0, 1));
     fs::permissions(locked, fs::perms::none);
@@ -96,6 +113,7 @@ TEST_F(ScanFile, UnpermittedFileIsReported) {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::others_read);
     EXPECT_TRUE(brindal::testing::AsUnprivilegedUser(
         [&] { return ExamineMidifile(locked, state_, table_).verdict == ScanVerdict::Accepted; }));
+#endif
 }
 
 TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {

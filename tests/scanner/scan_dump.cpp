@@ -1,8 +1,15 @@
 // Prints the lines a scan of one file accepts, one per output line, so that listings can be
 // compared as text. Printable ASCII stands for itself, a backslash is doubled, and every other
 // byte is written as \xHH. Exit status: 0 listed, 1 header refused (nothing printed), 2 the
-// file could not be scanned (the reason goes to stderr).
+// file could not be scanned (the reason goes to stderr). The output is the same bytes on every
+// system: lines end in a bare \n on Windows too.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -31,20 +38,31 @@ std::string Escaped(std::string_view line) {
 
 }  // namespace
 
+// The file's name as the system gave it: bytes on Linux, wide characters on Windows, so that
+// any name reaches the file.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#else
 int main(int argc, char** argv) {
+#endif
     if (argc != 2) {
         std::cerr << "usage: scan_dump FILE\n";
         return 2;
     }
+    const std::filesystem::path file(argv[1]);
     brindal::scanner::ScanState state;
     brindal::listing::LineTable lines;
-    const auto report = brindal::scanner::ExamineMidifile(argv[1], state, lines);
+    const auto report = brindal::scanner::ExamineMidifile(file, state, lines);
     switch (report.verdict) {
         case brindal::scanner::ScanVerdict::HeaderRefused:
             return 1;
-        case brindal::scanner::ScanVerdict::Unreadable:
-            std::cerr << argv[1] << ": " << report.reason << "\n";
+        case brindal::scanner::ScanVerdict::Unreadable: {
+            const auto name = file.u8string();
+            std::cerr << std::string(name.begin(), name.end()) << ": " << report.reason << "\n";
             return 2;
+        }
         case brindal::scanner::ScanVerdict::Accepted:
             break;
     }

@@ -54,8 +54,10 @@ inline Listing Scan(const Bytes& bytes,
 }
 
 // The lines after the two header lines.
-inline std::vector<std::string> EventLines(const Bytes& body, std::uint16_t tracks = 3) {
-    auto lines = Scan(Header(1, tracks) + body).lines;
+inline std::vector<std::string> EventLines(
+    const Bytes& body, std::uint16_t tracks = 3,
+    std::size_t chunk = std::numeric_limits<std::size_t>::max()) {
+    auto lines = Scan(Header(1, tracks) + body, chunk).lines;
     lines.erase(lines.begin(), lines.begin() + std::min<std::ptrdiff_t>(2, std::ssize(lines)));
     return lines;
 }

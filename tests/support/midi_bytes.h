@@ -59,9 +59,10 @@ inline Bytes Header(int format, int tracks, std::uint16_t division = 480) {
     return Chunk("MThd", body);
 }
 
-// A text meta event of the given type, without its delta time: marker, type, length, text.
+// A text meta event of the given type, without its delta time: marker, type, the length as a
+// variable-length quantity, text.
 inline Bytes TextEvent(std::uint8_t type, std::string_view text) {
-    return Bytes{0xFF, type, static_cast<std::uint8_t>(text.size())} + Raw(text);
+    return Bytes{0xFF, type} + Quantity(static_cast<std::uint32_t>(text.size())) + Raw(text);
 }
 
 // A tempo meta event, without its delta time.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tests/support/midi_bytes.h"
 #include "tests/support/window_driver.h"
@@ -239,6 +240,25 @@ TEST_F(QuorvelTest, GetFileDuringPlaybackKeepsScanAndMusicAndStepsInOrder) {
     EXPECT_EQ(statesWhileChoosing, "-+++");  // the buttons change only after it
     EXPECT_EQ(States(), "++-+");
     EXPECT_EQ(Calls().back(), "run 1");  // nothing stopped, nothing dropped
+}
+
+// The desktop's chooser leaves this window's events running: meanwhile no other command acts,
+// so that no second chooser opens and nothing plays or scans under it.
+TEST_F(QuorvelTest, WhileTheFileDialogIsUpNoOtherCommandActs) {
+    GetFile(MidiFile());
+    bool clicked = false;
+    dial.whileShown = [&] {
+        if (std::exchange(clicked, true)) {
+            return;
+        }
+        for (const char* button : {"ResetIt", "FileGet", "FileScan", "StopIt"}) {
+            Button(button)->click();
+        }
+    };
+    GetFile(std::nullopt);
+    EXPECT_EQ(dial.filtersShown.size(), 2U);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(ListItems().isEmpty());
 }
 
 TEST_F(QuorvelTest, GetFileCancelPlayWithNoFileEverChosenDisablesAll) {

@@ -138,6 +138,27 @@ TEST_F(ResultListTest, TooltipHoldsTheWholeRowWrappedAndLiteral) {
     QToolTip::hideText();
 }
 
+TEST_F(ResultListTest, TooltipOfAVeryLongRowEndsWithTheRowsLength) {
+    // A row of 2,000 characters is shown whole; past that, its first 2,000, an ellipsis and
+    // the row's length, counted in characters.
+    std::string emoji = "x";
+    for (int i = 0; i < 3000; ++i) {
+        emoji += "\xF0\x9F\x8E\xB9";
+    }
+    Scan({"Song", std::string(2000 - 14, 'a'), std::string(2001 - 14, 'b'),
+          std::string(1'000'000, 'c'), emoji});
+    const auto tip = [this](int row) {
+        QTextDocument document;
+        document.setHtml(List()->model()->index(row, 0).data(Qt::ToolTipRole).toString());
+        return document.toPlainText().remove('\n');
+    };
+    EXPECT_EQ(tip(3), Row(3));
+    EXPECT_EQ(tip(4), Row(4).left(2000) + QString::fromUtf8("\u2026 (2,001 characters)"));
+    EXPECT_EQ(tip(5), Row(5).left(2000) + QString::fromUtf8("\u2026 (1,000,014 characters)"));
+    // "Other info: x" and 1,987 characters of two UTF-16 units each.
+    EXPECT_EQ(tip(6), Row(6).left(13 + 2 * 1987) + QString::fromUtf8("\u2026 (3,015 characters)"));
+}
+
 TEST_F(ResultListTest, ScrollsSidewaysToTheWidestRowWithRowsOfOneHeight) {
     // The widest row in the middle: a list that sizes its rows by one sample row misses it.
     Scan({"Song", kLongText, "short"});

@@ -1,6 +1,8 @@
 #include "playback/fluidsynth/output_choice.h"
 
+#ifdef BRINDAL_WITH_ALSA
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <iterator>
@@ -17,10 +19,12 @@ namespace {
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
 constexpr const char* kNoOutputDriver = "file";
 
+#ifdef BRINDAL_WITH_ALSA
 // ALSA reports every device it fails to open on standard error, eight lines at each start when
 // no sound server runs.
 void IgnoreAlsaReport(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
                       const char* /*fmt*/, ...) {}
+#endif
 
 void AddOption(void* data, const char* /*name*/, const char* option) {
     static_cast<std::vector<std::string>*>(data)->emplace_back(option);
@@ -65,7 +69,9 @@ void PrepareOutputs(fluid_settings_t* /*settings*/) {
     // nothing. For other users of the service (tests, benchmarks) this is the moment, before the
     // service has started a thread of its own.
     NameTheStream();
+#ifdef BRINDAL_WITH_ALSA
     snd_lib_error_set_handler(IgnoreAlsaReport);
+#endif
 }
 
 void PrepareStreamSettings(fluid_settings_t* settings) {

@@ -1,7 +1,11 @@
 #include "playback/fluidsynth/output_stream.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sys/mman.h>
+#endif
 
 #include <condition_variable>
 #include <cstddef>
@@ -61,18 +65,28 @@ fluid_settings_t* StreamSettings(fluid_settings_t* like) {
 // is looked for first, and a start without it fails before the library is reached.
 bool RoomForTheStreamThreads() {
     std::size_t stack = 8u << 20;
+#ifndef _WIN32
     pthread_attr_t attributes;
     if (pthread_getattr_default_np(&attributes) == 0) {
         pthread_attr_getstacksize(&attributes, &stack);
         pthread_attr_destroy(&attributes);
     }
+#endif
     const std::size_t room = 3 * stack + (16u << 20);
+#ifdef _WIN32
+    void* reserved = VirtualAlloc(nullptr, room, MEM_RESERVE, PAGE_NOACCESS);
+    if (reserved == nullptr) {
+        return false;
+    }
+    VirtualFree(reserved, 0, MEM_RELEASE);
+#else
     void* reserved =
         mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (reserved == MAP_FAILED) {
         return false;
     }
     munmap(reserved, room);
+#endif
     return true;
 }
 

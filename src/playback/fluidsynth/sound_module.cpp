@@ -4,7 +4,14 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/sound_module_entry.h"
 
-extern "C" __attribute__((visibility("default"))) int brindal_sound_module(
+// The one symbol the module offers the program, in each system's spelling.
+#ifdef _WIN32
+#define BRINDAL_MODULE_EXPORT __declspec(dllexport)
+#else
+#define BRINDAL_MODULE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" BRINDAL_MODULE_EXPORT int brindal_sound_module(
     int version, brindal::playback::MediaService** service) {
     using brindal::playback::kSoundModuleVersion;
     if (version == kSoundModuleVersion && service != nullptr) {

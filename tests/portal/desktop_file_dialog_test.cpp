@@ -2,12 +2,12 @@
 // WithPortal run on a private desktop with the portal and its GTK chooser running
 // (private_desktop.sh --portal), those of WithoutPortal on one without.
 
-#include "window/desktop_file_dialog.h"
+#include "portal/desktop_file_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,20 +15,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scoped_variable.h"
-#include "tests/window/when_shown.h"
 #include "window/paths.h"
 
-namespace brindal::window {
+namespace brindal::portal {
 namespace {
 
+using window::FileFilter;
+using window::ToPath;
+
 using brindal::testing::ScopedVariable;
-using testing::WhenShown;
 
 const FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
 
@@ -75,14 +79,38 @@ class DesktopFileDialogTest : public ::testing::Test {
                "'; sleep 0.5; xdotool key Delete; ";
     }
 
+    // Runs `act` once a chooser is up: Qt's dialog, or the portal's, which shows in another
+    // program while this one's events go on. Looks every fifth of a second, for half a minute.
+    static void WhenChooserUp(std::function<void(QFileDialog*)> act) {
+        auto* poll = new QTimer;
+        auto tries = std::make_shared<int>(150);
+        QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+            auto* qtDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            const bool portalsUp =
+                qtDialog == nullptr &&
+                QProcess::execute(QStringLiteral("bash"),
+                                  {QStringLiteral("-c"),
+                                   QStringLiteral("xdotool search --onlyvisible --name '^Open$' "
+                                                  ">/dev/null 2>&1")}) == 0;
+            if (qtDialog != nullptr || portalsUp || --*tries == 0) {
+                poll->stop();
+                poll->deleteLater();
+                if (qtDialog != nullptr || portalsUp) {
+                    act(qtDialog);
+                }
+            }
+        });
+        poll->start(200);
+    }
+
     // Shows the dialog and, while it is up, acts on the chooser; notes whether Qt's dialog
     // showed instead.
     std::optional<QString> ShowAndAct(const QString& keys) {
         qtDialogShown = false;
-        WhenShown<QDialog>([&](QDialog& dialog) {
-            qtDialogShown = qobject_cast<QFileDialog*>(&dialog) != nullptr;
+        WhenChooserUp([&](QFileDialog* qtDialog) {
+            qtDialogShown = qtDialog != nullptr;
             if (qtDialogShown) {
-                dialog.reject();
+                qtDialog->reject();
                 return;
             }
             InChooser(keys);
@@ -115,7 +143,7 @@ class DesktopFileDialogTest : public ::testing::Test {
 using WithPortal = DesktopFileDialogTest;
 
 TEST_F(WithPortal, TheDesktopsChooserChoosesTheFile) {
-    ASSERT_TRUE(FileChooserPortalRuns());
+    ASSERT_EQ(PortalPresence().Ask(&owner), PortalPresence::Answer::Runs);
     const QString song = dir.filePath(QStringLiteral("SONG.MID"));
     const brindal::testing::Snapshot before = brindal::testing::TakeSnapshot(ToPath(home.path()));
     EXPECT_EQ(ShowAndAct(TypeLocation(song) + "xdotool key Return"), song);
@@ -142,12 +170,10 @@ TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
     const QStringList expected{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
                                "file a.mid", "filter Midi file (*.mid*)"};
     QStringList shown;
-    WhenShown<QDialog>([&](QDialog& dialog) {
-        ASSERT_EQ(qobject_cast<QFileDialog*>(&dialog), nullptr);
+    WhenChooserUp([&](QFileDialog* qtDialog) {
+        ASSERT_EQ(qtDialog, nullptr);
         InChooser(TypeLocation(dir.path() + "/") + "xdotool key Return");
-        // The chooser fills its list while it reads the folder, later on a loaded machine. The
-        // wait keeps this program's events waiting, as InChooser does, so that no timer of the
-        // test's closes the dialog in between.
+        // The chooser fills its list while it reads the folder, later on a loaded machine.
         QDeadlineTimer deadline(20000);
         do {
             QThread::msleep(200);
@@ -162,10 +188,10 @@ TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
 using WithoutPortal = DesktopFileDialogTest;
 
 TEST_F(WithoutPortal, QtsOwnDialogShows) {
-    EXPECT_FALSE(FileChooserPortalRuns());
+    EXPECT_EQ(PortalPresence().Ask(&owner), PortalPresence::Answer::Absent);
     EXPECT_EQ(ShowAndAct({}), std::nullopt);
     EXPECT_TRUE(qtDialogShown);
 }
 
 }  // namespace
-}  // namespace brindal::window
+}  // namespace brindal::portal
