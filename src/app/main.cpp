@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/sound_module_service.h"
+#include "playback/stream_identity.h"
 #include "portal/desktop_file_dialog.h"
 #include "window/dialogs.h"
 #include "window/paths.h"
@@ -72,6 +73,8 @@ std::optional<int> Answer(const brindal::app::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before Qt starts any thread, which may read the environment while it changes.
+    brindal::playback::NameTheStream();
     KeepNoSettings();
     // --help and --version are answered before anything connects to the display, so that they
     // work where there is none. A command line that seems wrong may only hold Qt's own options,

@@ -37,8 +37,10 @@ playback::MediaService& SoundModuleService::Service() {
             service_.reset(made);
             return *service_;
         }
-        // Nothing of it is in use: a later candidate may be the right one.
-        mismatched = mismatched || entry != nullptr;
+        // Nothing of it is in use: a later candidate may be the right one. A module of the first
+        // builds has no versioned entry, only the one that made its service straight away.
+        mismatched = mismatched || entry != nullptr ||
+                     module_.resolve(playback::kFirstSoundModuleEntry) != nullptr;
         module_.unload();
     }
     throw playback::PlaybackError(mismatched ? playback::PlaybackFailure::SoundModuleMismatch

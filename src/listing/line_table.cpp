@@ -49,6 +49,7 @@ void LineTable::StartListing() {
     // Assigning a fresh vector frees the old storage; clear() would keep it.
     ends_ = std::vector<std::uint32_t>();
     full_ = false;
+    textFull_ = false;
 }
 
 void LineTable::MakeTextRoom(std::size_t needed) {
@@ -91,6 +92,7 @@ bool LineTable::SetTrue(std::string_view Inline) {
     }
     if (!Fits(Inline)) {
         full_ = true;
+        textFull_ = LineCount() < bounds_.lines;
         return false;
     }
     // All the memory is found before anything changes, so a failure leaves the table whole.

@@ -91,7 +91,8 @@ class LineTable {
     // Whether a line was refused because the listing had reached its bounds; from then on the
     // listing takes no more lines.
     bool Full() const { return full_; }
-
+    // Whether the text bound, rather than the line bound, made the listing full.
+    bool TextFull() const { return textFull_; }
     const ListingBounds& Bounds() const { return bounds_; }
 
     std::size_t LineCount() const { return ends_.size(); }
@@ -121,6 +122,7 @@ class LineTable {
     // as one of them is mostly settled without comparing their text.
     std::array<std::uint64_t, kDuplicateWindow> windowPrints_{};
     bool full_ = false;
+    bool textFull_ = false;
 };
 
 inline std::string_view LineRange::iterator::operator*() const {

@@ -16,6 +16,12 @@ std::string_view FailureText(PlaybackFailure failure) {
             return "The file could not be opened";
         case PlaybackFailure::SoundModuleMismatch:
             return "The sound module does not match this version of Brindal";
+        case PlaybackFailure::SoundServerNotAnswering:
+            return "The sound server does not answer";
+        case PlaybackFailure::OutOfMemory:
+            return "There is not enough memory to play the file";
+        case PlaybackFailure::NotLoaded:
+            return "The synthesizer could not load the file";
     }
     return "Playback failed";
 }

@@ -18,6 +18,12 @@ enum class PlaybackFailure {
     FileNotOpened,
     // The sound module found was built for another version of the program.
     SoundModuleMismatch,
+    // The sound server took the connection but did not answer within the player's limit.
+    SoundServerNotAnswering,
+    // Memory ran out while the playback was being made ready.
+    OutOfMemory,
+    // The synthesizer gave the piece up after it had started, unable to load it.
+    NotLoaded,
 };
 
 // A few words naming the failure, for the "Midi file" button's tooltip.
@@ -48,7 +54,7 @@ class MediaGraph {
     virtual void Stop() = 0;
     // Length of the piece in seconds, known as soon as RenderFile has succeeded.
     virtual double Duration() const = 0;
-    // Position reached, in seconds.
+    // Position reached, in seconds. Throws PlaybackError when the piece could not go on.
     virtual double CurrentPosition() const = 0;
 };
 

@@ -52,17 +52,32 @@ void Player::playTimer_Timer() {
     }
     // A start that failed while an earlier piece was being polled left no graph behind: that
     // piece is over, so the poll ends here as it would at the piece's end.
-    if (!graph_ || ReachedTheEnd()) {
-        StopPlay();
+    try {
+        if (graph_ && !ReachedTheEnd()) {
+            return;
+        }
+    } catch (const PlaybackError& error) {
+        // The piece could not go on after all: the same as a start that failed.
         Playing_ = false;
         controls_.SetPlayTimerEnabled(false);
+        FailToStart(error.what());
+        return;
     }
+    StopPlay();
+    Playing_ = false;
+    controls_.SetPlayTimerEnabled(false);
 }
 
 bool Player::ReachedTheEnd() const {
-    // A graph that cannot tell where it is has nothing more to play for the poll to wait for.
+    // A graph that cannot tell where it is (a lost device, say) has nothing more to play for the
+    // poll to wait for; only a piece the synthesizer could not load is reported.
     try {
         return graph_->CurrentPosition() >= graph_->Duration();
+    } catch (const PlaybackError& error) {
+        if (error.failure() == PlaybackFailure::NotLoaded) {
+            throw;
+        }
+        return true;
     } catch (const std::exception&) {
         return true;
     }

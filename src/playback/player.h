@@ -30,7 +30,8 @@ class Player {
     void StartPlay(const std::filesystem::path& CurrentFile);
     // Stops the graph, if there is one, and turns the poll off.
     void StopPlay();
-    // The 100 ms poll: notices the end of the piece.
+    // The 100 ms poll: notices the end of the piece, and a piece the synthesizer could not load
+    // (PlaybackFailure::NotLoaded), which ends as a failed start does.
     void playTimer_Timer();
     // Drops the graph, which silences it.
     void ReleasePlayer();

@@ -1,5 +1,6 @@
 #include "scanner/examine.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 #include <string_view>
@@ -76,13 +77,47 @@ void ScanMarkers(ByteReader& reader, ScanState& state, listing::LineTable& lines
     }
 }
 
+// Hands out the first `most` bytes of a source, and then tells whether it held more.
+class BoundedSource final : public ByteSource {
+  public:
+    BoundedSource(ByteSource& source, std::uint64_t most) : source_(source), left_(most) {}
+
+    std::optional<std::size_t> Fill(std::span<std::uint8_t> buffer) override {
+        if (left_ == 0) {
+            if (!probed_) {
+                probed_ = true;
+                std::uint8_t probe = 0;
+                const auto more = source_.Fill({&probe, 1});
+                cut_ = more && *more > 0;
+            }
+            return 0;
+        }
+        const auto count = source_.Fill(
+            buffer.first(static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left_))));
+        if (count) {
+            left_ -= *count;
+        }
+        return count;
+    }
+
+    // Whether the scan stopped at the bound with bytes still to come.
+    bool Cut() const { return cut_; }
+
+  private:
+    ByteSource& source_;
+    std::uint64_t left_;
+    bool probed_ = false;
+    bool cut_ = false;
+};
+
 }  // namespace
 
-ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
-                        const ReadProgress& progress) {
+ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable& lines,
+                        const ReadProgress& progress, std::uint64_t mostBytes) {
     lines.StartListing();
     state = ScanState{};
     bool headerAccepted = false;
+    BoundedSource source(whole, mostBytes);
     try {
         ByteReader reader(source, progress);
         const auto header = ReadHeader(reader);
@@ -112,11 +147,15 @@ ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable
     if (lines.Full()) {
         return {ScanVerdict::Accepted, {}, ListingEnd::AtBound};
     }
+    if (source.Cut()) {
+        return {ScanVerdict::Accepted, {}, ListingEnd::AtByteBound};
+    }
     return {};
 }
 
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
-                           listing::LineTable& lines, const ReadProgress& progress) {
+                           listing::LineTable& lines, const ReadProgress& progress,
+                           std::uint64_t mostBytes) {
     std::variant<std::unique_ptr<FileSource>, std::string> opened;
     try {
         opened = FileSource::Open(file);
@@ -128,7 +167,7 @@ ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
         state = ScanState{};
         return Unreadable(std::move(*reason));
     }
-    return ExamineBytes(*std::get<0>(opened), state, lines, progress);
+    return ExamineBytes(*std::get<0>(opened), state, lines, progress, mostBytes);
 }
 
 }  // namespace brindal::scanner

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ enum class ScanVerdict {
 enum class ListingEnd {
     Whole,        // the scan read the file to its end
     AtBound,      // the listing reached its bounds; the rest of the file was not read
+    AtByteBound,  // the scan read as many bytes as one scan may; the rest was not read
     OutOfMemory,  // memory ran out; the rest of the file was not read
 };
+
+// How many bytes of a file one scan reads at most: far above any real MIDI file, and few
+// enough that a huge or sparse file holds the window a second or so at most.
+inline constexpr std::uint64_t kMostBytesScanned = std::uint64_t{1} << 30;
 
 struct ScanReport {
     ScanVerdict verdict = ScanVerdict::Accepted;
@@ -39,13 +45,15 @@ inline constexpr std::string_view kBadHeaderMessage =
 // or changes a file. A path that is missing, not permitted, or not a regular file (a folder, a
 // FIFO, a device, also through a link) is Unreadable and nothing is listed. Should reading fail
 // partway, the verdict is Unreadable too and the lines found before the failure stay listed.
-// The scan stops reading once the listing is full, and when memory runs out; either way it
-// throws nothing and keeps the lines listed so far (ScanReport::end).
+// The scan stops reading once the listing is full, after `mostBytes` bytes, and when memory
+// runs out; either way it throws nothing and keeps the lines listed so far (ScanReport::end).
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
-                           listing::LineTable& lines, const ReadProgress& progress = {});
+                           listing::LineTable& lines, const ReadProgress& progress = {},
+                           std::uint64_t mostBytes = kMostBytesScanned);
 
 // The same scan over any source of bytes.
 ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
-                        const ReadProgress& progress = {});
+                        const ReadProgress& progress = {},
+                        std::uint64_t mostBytes = kMostBytesScanned);
 
 }  // namespace brindal::scanner

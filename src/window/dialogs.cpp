@@ -1,5 +1,11 @@
 #include "window/dialogs.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,9 +17,12 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
+#include "window/command_guard.h"
 #include "window/paths.h"
 
 namespace brindal::window {
@@ -73,8 +82,33 @@ void WidenColumnsToContents(QFileDialog& dialog) {
         }
     };
     widen();
-    // Queued: the view takes in the rows of a folder just read on its next turn.
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, widen, Qt::QueuedConnection);
+    // Queued: the view takes in the rows of a folder just read on its next turn. Columns that
+    // cannot be widened for want of memory keep their width.
+    QObject::connect(
+        model, &QFileSystemModel::directoryLoaded, files,
+        [widen] { RunGuarded(widen, [](const std::exception&) {}); }, Qt::QueuedConnection);
+}
+
+// Far more than a box's window, its backing image and its icon at every size take.
+constexpr std::size_t kBoxRoom = std::size_t{32} << 20;
+
+// Whether `bytes` of address space can be had now; reserved and given back at once.
+bool AddressSpaceFree(std::size_t bytes) {
+#ifdef _WIN32
+    void* reserved = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+    if (reserved == nullptr) {
+        return false;
+    }
+    VirtualFree(reserved, 0, MEM_RELEASE);
+#else
+    void* reserved =
+        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED) {
+        return false;
+    }
+    munmap(reserved, bytes);
+#endif
+    return true;
 }
 
 // Qt's dialog lists a file whose name is not valid UTF-8 with U+FFFD in its name, and then finds
@@ -145,6 +179,11 @@ std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter&
 }
 
 void QtMessageBox::ShowMessage(QWidget* parent, const QString& title, const QString& text) {
+    // Qt's X11 window does not survive an allocation failing while it hands the window system
+    // the box's icon, so a box is not opened without room for its window, images and icon.
+    if (!AddressSpaceFree(kBoxRoom)) {
+        throw std::bad_alloc();
+    }
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     // The text may hold a file's name, which is shown as it is, never read as markup.
     box.setTextFormat(Qt::PlainText);

@@ -21,6 +21,7 @@
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "window/busy_pointer.h"
+#include "window/command_guard.h"
 #include "window/dropped_file.h"
 #include "window/face_button.h"
 #include "window/paths.h"
@@ -113,6 +114,19 @@ QString MessageText(std::string_view text) {
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
+// A bound in bytes as the boxes give it: whole gibibytes or mebibytes where it is one.
+QString SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+    if (bytes >= kGiB && bytes % kGiB == 0) {
+        return QStringLiteral("%1 GiB").arg(bytes / kGiB);
+    }
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return QStringLiteral("%1 MiB").arg(bytes / kMiB);
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 }  // namespace
 
 Quorvel::Quorvel(playback::MediaService& service, FileDialog& Dial, MessageBox& messages,
@@ -167,7 +181,9 @@ void Quorvel::CreateControls() {
     Pico_->setToolTip(QStringLiteral("Program Icon"));
     Pico_->setAccessibleName(QStringLiteral("Program Icon"));
 
-    Lista_ = new ResultListView(this);
+    Lista_ = new ResultListView(this, [this](const std::function<void()>& command) {
+        RunGuarded(command, [this](const std::exception& failure) { ReportFailure(failure); });
+    });
     Lista_->setObjectName(QStringLiteral("Lista"));
     Lista_->setAccessibleName(QStringLiteral("Scan results"));
     Lista_->setGeometry(FromTwips(120, 720, 5415, 3765));
@@ -345,32 +361,49 @@ void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
 
 void Quorvel::ReportCutListing(scanner::ListingEnd end) {
     const QString count = QString::number(LineTable_.LineCount());
-    const QString text = end == scanner::ListingEnd::AtBound
-                             ? QStringLiteral(
-                                   "The list stops here: it holds %1 lines, as many as one listing "
-                                   "may. The rest of the file was not scanned.")
-                                   .arg(count)
-                             : QStringLiteral(
-                                   "There was not enough memory to list the whole file. The list "
-                                   "stops here: it holds %1 lines.")
-                                   .arg(count);
+    QString text;
+    switch (end) {
+        case scanner::ListingEnd::AtBound:
+            text = LineTable_.TextFull()
+                       ? QStringLiteral(
+                             "The list stops here: its lines hold %1 of text, as much "
+                             "as one listing may. It holds %2 lines. The rest of the "
+                             "file was not scanned.")
+                             .arg(SizeText(LineTable_.Bounds().textBytes), count)
+                       : QStringLiteral(
+                             "The list stops here: it holds %1 lines, as many as one "
+                             "listing may. The rest of the file was not scanned.")
+                             .arg(count);
+            break;
+        case scanner::ListingEnd::AtByteBound:
+            text = QStringLiteral(
+                       "The list stops here: one scan reads the first %1 of a file, "
+                       "and this file is larger. The list holds %2 lines.")
+                       .arg(SizeText(scanner::kMostBytesScanned), count);
+            break;
+        default:
+            text = QStringLiteral(
+                       "There was not enough memory to list the whole file. The list "
+                       "stops here: it holds %1 lines.")
+                       .arg(count);
+            break;
+    }
     Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
 }
 
 void Quorvel::Run(void (Quorvel::*command)()) {
     // Qt cannot carry an exception out of an event handler: what a command could not finish is
     // reported instead, and the window carries on.
-    try {
-        (this->*command)();
-    } catch (const std::exception& failure) {
-        ReportFailure(failure);
-    }
+    RunGuarded([this, command] { (this->*command)(); },
+               [this](const std::exception& failure) { ReportFailure(failure); });
 }
 
 void Quorvel::ReportFailure(const std::exception& failure) {
     const QString text =
         dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
             ? QStringLiteral("There was not enough memory to finish the command.")
+        : dynamic_cast<const CommandRefused*>(&failure) != nullptr
+            ? QString::fromStdString(failure.what())
             : QStringLiteral("The command could not be finished: %1").arg(failure.what());
     try {
         Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);

@@ -72,9 +72,13 @@ int ResultListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     const auto lines = lines_.Lines();
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
-        index.row() >= shown_ || static_cast<std::size_t>(index.row()) >= lines.size()) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole && role != kLineBytesRole) ||
+        !index.isValid() || index.row() >= shown_ ||
+        static_cast<std::size_t>(index.row()) >= lines.size()) {
         return {};
+    }
+    if (role == kLineBytesRole) {
+        return QVariant::fromValue<qulonglong>(lines[index.row()].size());
     }
     // Asked for while the view paints, where an exception cannot pass: a row that cannot be
     // shown for want of memory shows empty.

@@ -19,6 +19,9 @@ namespace brindal::window {
 // ellipsis and its length in characters.
 class ResultListModel : public QAbstractListModel {
   public:
+    // The number of bytes of a row's stored line; the row shows no more characters than that.
+    static constexpr int kLineBytesRole = Qt::UserRole + 1;
+
     explicit ResultListModel(const listing::LineTable& lines, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
+
+#include "window/command_guard.h"
+#include "window/result_list_model.h"
 
 namespace brindal::window {
 
@@ -47,8 +51,9 @@ class WidestRowDelegate : public QStyledItemDelegate {
     int widestText_ = 0;
 };
 
-ResultListView::ResultListView(QWidget* parent)
+ResultListView::ResultListView(QWidget* parent, Guard guard)
     : QListView(parent),
+      guard_(std::move(guard)),
       delegate_(new WidestRowDelegate(this)),
       copy_(new QAction(QStringLiteral("Copy"), this)),
       selectAll_(new QAction(QStringLiteral("Select All"), this)) {
@@ -65,7 +70,7 @@ ResultListView::ResultListView(QWidget* parent)
         addAction(action);
     }
     setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(copy_, &QAction::triggered, this, &ResultListView::CopySelection);
+    connect(copy_, &QAction::triggered, this, &ResultListView::GuardedCopy);
     connect(selectAll_, &QAction::triggered, this, &QAbstractItemView::selectAll);
     UpdateActions();
 
@@ -91,12 +96,28 @@ QString ResultListView::SelectedText() const {
     QModelIndexList rows = selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(),
               [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QStringList lines;
-    lines.reserve(rows.size());
+    // A row shows no more characters than its line has bytes, so the line lengths give the room.
+    std::uint64_t bytes = 0;
     for (const QModelIndex& row : rows) {
-        lines << row.data(Qt::DisplayRole).toString();
+        bytes += row.data(ResultListModel::kLineBytesRole).toULongLong();
     }
-    return lines.join(QLatin1Char('\n'));
+    if (bytes > kMostCopiedBytes) {
+        throw CommandRefused(
+            QStringLiteral("The selection is too large to copy: its rows hold %1 MiB of text, "
+                           "and one copy takes at most %2 MiB. Select fewer rows.")
+                .arg((bytes + (1u << 20) - 1) >> 20)
+                .arg(kMostCopiedBytes >> 20)
+                .toStdString());
+    }
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes + rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            text += QLatin1Char('\n');
+        }
+        text += rows[i].data(Qt::DisplayRole).toString();
+    }
+    return text;
 }
 
 void ResultListView::CopySelection() const {
@@ -105,10 +126,18 @@ void ResultListView::CopySelection() const {
     }
 }
 
+void ResultListView::GuardedCopy() const {
+    if (guard_) {
+        guard_([this] { CopySelection(); });
+    } else {
+        CopySelection();
+    }
+}
+
 void ResultListView::keyPressEvent(QKeyEvent* event) {
     // The view on its own would copy the current row only, selected or not.
     if (event->matches(QKeySequence::Copy)) {
-        CopySelection();
+        GuardedCopy();
         event->accept();
         return;
     }

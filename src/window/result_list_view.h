@@ -2,6 +2,8 @@
 
 #include <QListView>
 #include <QTimer>
+#include <cstdint>
+#include <functional>
 
 class QAction;
 
@@ -17,11 +19,18 @@ class WidestRowDelegate;
 // that even a million rows appear at once and the sideways range follows a moment later.
 class ResultListView : public QListView {
   public:
-    explicit ResultListView(QWidget* parent = nullptr);
+    // Copy takes at most this much text: a whole listing on the clipboard would take several
+    // times the listing's memory, in the program and in every program that pastes it.
+    static constexpr std::uint64_t kMostCopiedBytes = std::uint64_t{16} << 20;
+
+    // `guard` runs the user's commands in the list (Copy) so that what they throw is reported.
+    using Guard = std::function<void(const std::function<void()>&)>;
+    explicit ResultListView(QWidget* parent = nullptr, Guard guard = {});
 
     void setModel(QAbstractItemModel* model) override;
 
-    // The text of the selected rows in list order, one row to a line.
+    // The text of the selected rows in list order, one row to a line, built in one pass into
+    // room measured first. Throws CommandRefused for more than kMostCopiedBytes of line text.
     QString SelectedText() const;
     void CopySelection() const;
 
@@ -39,7 +48,9 @@ class ResultListView : public QListView {
     void MeasureAgain();
     void MeasureSomeRows();
     void UpdateActions();
+    void GuardedCopy() const;
 
+    Guard guard_;
     WidestRowDelegate* delegate_;
     QAction* copy_;
     QAction* selectAll_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sound_module_service.h"
+#include "tests/support/qstring_printer.h"
 #include "tests/support/window_driver.h"
 
 namespace brindal::app {
@@ -14,17 +15,21 @@ constexpr char kMismatch[] = "The sound module does not match this version of Br
 // missing one would say so on the tooltip instead.
 const std::filesystem::path kPiece = "/nonexistent/brindal/piece.mid";
 
+// Of a later or an earlier version of the seam, or from the first builds, before the seam had
+// a version at all.
 TEST(StaleSoundModule, PlaybackFailsWithTheReasonOnTheTooltip) {
-    testing::WindowDriver<SoundModuleService> session(
-        QStringList{QStringLiteral(BRINDAL_STALE_SOUND_MODULE)});
-    session.GetFile(kPiece);
-    session.Click("FileGet");
-    EXPECT_EQ(session.PlayTooltip(), kMismatch);
-    EXPECT_EQ(session.States(), "----");
-    // Asked again, it says the same rather than using what it refused.
-    session.GetFile(kPiece);
-    session.Click("FileGet");
-    EXPECT_EQ(session.PlayTooltip(), kMismatch);
+    for (const char* module : {BRINDAL_STALE_SOUND_MODULE, BRINDAL_FIRST_SOUND_MODULE}) {
+        SCOPED_TRACE(module);
+        testing::WindowDriver<SoundModuleService> session(QStringList{QString::fromUtf8(module)});
+        session.GetFile(kPiece);
+        session.Click("FileGet");
+        EXPECT_EQ(session.PlayTooltip(), kMismatch);
+        EXPECT_EQ(session.States(), "----");
+        // Asked again, it says the same rather than using what it refused.
+        session.GetFile(kPiece);
+        session.Click("FileGet");
+        EXPECT_EQ(session.PlayTooltip(), kMismatch);
+    }
 }
 
 TEST(StaleSoundModule, AMatchingModuleLaterInTheListIsUsed) {

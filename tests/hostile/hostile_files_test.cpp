@@ -415,7 +415,10 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
               << " KiB before, " << after.now << " KiB after, peak " << before.peak << " -> "
               << after.peak << " KiB\n";
 
-    EXPECT_TRUE(session.MessageTexts().isEmpty());
+    // The scan reads as far as its byte bound, and says so.
+    EXPECT_EQ(session.MessageTexts().join("|"),
+              "The list stops here: one scan reads the first 1 GiB of a file, and this file is "
+              "larger. The list holds 3 lines.");
     EXPECT_EQ(session.ListItems(),
               QStringList({"File Format = 0  [Midi 0] ", "Total Tracks =  0 ", "Title: Huge  "}));
     // Reading the file whole would take gigabytes; the scan reads it a buffer at a time.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/recording_controls.h"
+#include "tests/support/resident_memory.h"
+#include "tests/support/sound_pieces.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
 
@@ -32,22 +35,8 @@ using testing::RecordingControls;
 using testing::Smf;
 using testing::TempFolder;
 
-constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
-
-// A held organ chord: sound from the first block to the end.
-Bytes HeldChord(double seconds) {
-    const auto ticks = static_cast<std::uint32_t>(seconds * 2 * kDivision);
-    return Smf(0, kDivision,
-               {Events{}
-                    .Program(0, 0, 19)
-                    .NoteOn(0, 0, 60)
-                    .NoteOn(0, 0, 64)
-                    .NoteOn(0, 0, 67)
-                    .NoteOff(ticks, 0, 60)
-                    .NoteOff(0, 0, 64)
-                    .NoteOff(0, 0, 67)
-                    .End()});
-}
+using testing::HeldChord;
+using testing::kSoundPeak;
 
 FluidSynthSetup SoundfontAt(std::filesystem::path soundfont) {
     FluidSynthSetup setup;
@@ -185,6 +174,39 @@ TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
     unsetenv("PULSE_SERVER");
 }
 
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
+// With too little address space left for a stream's threads, a start fails with its reason. The
+// library, should it fail to start its audio thread, frees its buffers twice on the way out, so
+// the start does not reach it.
+TEST(StartFailureNoMemory, AStartWithoutRoomForTheStreamsThreadsSaysSo) {
+    PulseServer server;
+    ASSERT_TRUE(server.Ready());
+    TempFolder folder;
+    const std::filesystem::path piece = folder.Write("piece.mid", HeldChord(5.0));
+    FluidSynthService service(Outputs({"pulseaudio"}));
+    RecordingControls controls;
+    Player player(service, controls);
+    // The synthesizer and its soundfont load with room to spare.
+    player.StartPlay(piece);
+    ASSERT_TRUE(player.Playing()) << controls.problem;
+    player.StopPlay();
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(testing::AddressSpaceBytes() + (std::uint64_t{12} << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    player.StartPlay(piece);
+    setrlimit(RLIMIT_AS, &before);
+    EXPECT_EQ(controls.problem, "There is not enough memory to play the file");
+    EXPECT_FALSE(player.HasGraph());
+
+    // With room again, the next start plays.
+    player.StartPlay(piece);
+    EXPECT_TRUE(player.Playing()) << controls.problem;
+}
+#endif
+
 // Loudness of 10 ms windows of a recording, as peaks.
 std::vector<int> WindowPeaks(const std::vector<std::int16_t>& samples) {
     constexpr std::size_t kWindow = MonitorRecording::kRate / 100;
@@ -199,7 +221,6 @@ std::vector<int> WindowPeaks(const std::vector<std::int16_t>& samples) {
     return peaks;
 }
 
-constexpr int kSoundPeak = 300;   // about -40 dBFS: clearly music
 constexpr int kSilencePeak = 16;  // about -66 dBFS: nothing left sounding
 
 template <typename Server>

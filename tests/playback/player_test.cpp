@@ -15,7 +15,7 @@ using testing::RecordingControls;
 
 // What the fake graphs do, and the log of every call they receive, numbered by graph.
 struct Script {
-    std::optional<std::string> fail_at;  // "create", "render" or "run"
+    std::optional<std::string> fail_at;  // "create", "render", "run" or "position"
     bool fail_with_other_error = false;
     PlaybackFailure failure = PlaybackFailure::NotPlayable;
     double duration = 10.0;
@@ -43,7 +43,10 @@ class FakeGraph : public MediaGraph {
     void Run() override { script_.Hit("run", number_); }
     void Stop() override { script_.Hit("stop", number_); }
     double Duration() const override { return script_.duration; }
-    double CurrentPosition() const override { return script_.position; }
+    double CurrentPosition() const override {
+        script_.Hit("position", number_);
+        return script_.position;
+    }
 
   private:
     Script& script_;
@@ -184,6 +187,20 @@ TEST_F(PlayerTest, ThePollAfterAFailedRestartTouchesNoGraphAndEnds) {
     EXPECT_EQ(script.log.size(), calls);
     EXPECT_FALSE(player.Playing());
     EXPECT_FALSE(controls.play_timer);
+}
+
+TEST_F(PlayerTest, AGraphThatGivesUpAfterItsStartIsReportedLikeAFailedStart) {
+    player.StartPlay("a.mid");
+    script.fail_at = "position";
+    script.failure = PlaybackFailure::NotLoaded;
+    player.playTimer_Timer();
+    EXPECT_EQ(controls.problem, "The synthesizer could not load the file");
+    EXPECT_FALSE(player.Playing());
+    EXPECT_FALSE(player.HasGraph());
+    EXPECT_FALSE(controls.play_timer);
+    EXPECT_FALSE(controls.file_scan);
+    EXPECT_FALSE(controls.stop_it);
+    EXPECT_FALSE(controls.file_get);
 }
 
 TEST_F(PlayerTest, ANewStartDestroysTheOldGraphBeforeMakingTheNext) {

@@ -3,6 +3,8 @@
 // mixer shows for the stream. The checks are written over a kind of server, so that each server
 // the program plays through is one more entry in the list of kinds.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/recording_controls.h"
+#include "tests/support/sound_pieces.h"
 
 namespace brindal::playback {
 namespace {
@@ -43,21 +46,10 @@ struct PipeWire {
     using Recording = testing::MonitorRecording;
 };
 
-constexpr std::uint16_t kDivision = 480;  // a quarter note is half a second at the default tempo
-constexpr std::uint32_t kTicksPerSecond = 2 * kDivision;
-
-// An organ chord that sounds for `seconds` and is then let go.
-Bytes HeldChord(double seconds) {
-    const auto ticks = static_cast<std::uint32_t>(seconds * kTicksPerSecond);
-    return Smf(0, kDivision,
-               {Events{}
-                    .Program(0, 0, 19)
-                    .NoteOn(0, 0, 60)
-                    .NoteOn(0, 0, 64)
-                    .NoteOff(ticks, 0, 60)
-                    .NoteOff(0, 0, 64)
-                    .End()});
-}
+constexpr std::uint16_t kDivision = testing::kPieceDivision;
+using testing::HeldChord;
+using testing::kSoundPeak;
+using testing::kTicksPerSecond;
 
 // A piece that ends after one second with its chord still held, the sustain pedal down and the
 // pitch bent: everything a piece can leave behind in the synthesizer when it ends.
@@ -80,7 +72,6 @@ Bytes SilenceThenNote() {
 }
 
 constexpr double kFirstNote = 1.0;  // seconds from the start of SilenceThenNote to its note
-constexpr int kSoundPeak = 300;     // about -40 dBFS: clearly music
 
 double PeakDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
     int peak = 0;
@@ -90,16 +81,18 @@ double PeakDbfs(const std::vector<std::int16_t>& samples, std::size_t from, std:
     return peak == 0 ? -200.0 : 20.0 * std::log10(peak / 32768.0);
 }
 
-// The properties of this process's stream on the server at `address`, as pactl lists them.
+// The properties of the stream of process `pid` (this one unless told) on the server at
+// `address`, as pactl lists them.
 std::map<std::string, std::string> OwnStreamProperties(const std::string& address,
-                                                       const std::filesystem::path& folder) {
+                                                       const std::filesystem::path& folder,
+                                                       pid_t pid = ::getpid()) {
     const std::filesystem::path list = folder / "sink-inputs.txt";
     testing::RunProgram({"pactl", "--server=" + address, "list", "sink-inputs"}, list);
     std::ifstream in(list);
     std::map<std::string, std::string> stream;
     std::map<std::string, std::string> own;
     const auto keep_if_own = [&] {
-        if (stream["application.process.id"] == std::to_string(::getpid())) {
+        if (stream["application.process.id"] == std::to_string(pid)) {
             own = stream;
         }
         stream.clear();
@@ -231,6 +224,61 @@ TYPED_TEST(SoundServer, TheStreamShowsAsBrindalsMusic) {
     EXPECT_EQ(properties["application.name"], "Brindal");
     EXPECT_EQ(properties["application.icon_name"], "org.brindal.Brindal");
     EXPECT_EQ(properties["media.role"], "music");
+}
+
+// The user's own PULSE_PROP settings, in each of libpulse's forms, against what the mixer shows
+// of the program's stream: "Brindal", its icon and the role "music", unless the user said
+// otherwise. Each case is a process of its own, since the environment is read as it starts.
+TYPED_TEST(SoundServer, TheMixerShowsWhatTheUserSetAndBrindalOtherwise) {
+    struct Case {
+        std::vector<std::string> environment;
+        std::string name, icon, role;
+    };
+    const std::string icon = "org.brindal.Brindal";
+    const Case cases[] = {
+        {{}, "Brindal", icon, "music"},
+        {{"PULSE_PROP=media.role='video'"}, "Brindal", icon, "video"},
+        {{"PULSE_PROP=application.name='Mine'"}, "Mine", icon, "music"},
+        {{"PULSE_PROP=media.title='about application.name'"}, "Brindal", icon, "music"},
+        {{"PULSE_PROP_OVERRIDE=application.name='Mine'"}, "Mine", icon, "music"},
+        {{"PULSE_PROP_OVERRIDE=application.name='Mine"}, "Brindal", icon, "music"},
+        {{"PULSE_PROP_OVERRIDE_application.name=Mine"}, "Mine", icon, "music"},
+        {{"PULSE_PROP_application.name=Mine"}, "Mine", icon, "music"},
+        {{"PULSE_PROP_application.icon_name=mine"}, "Brindal", "mine", "music"},
+        {{"PULSE_PROP_media.role=game"}, "Brindal", icon, "game"},
+    };
+    // Each program gets this one's environment, where earlier plays in this process have named
+    // their streams.
+    for (const char* named :
+         {"PULSE_PROP_OVERRIDE_application.name", "PULSE_PROP_OVERRIDE_application.icon_name",
+          "PULSE_PROP_OVERRIDE_media.role", "PULSE_PROP_media.role"}) {
+        ::unsetenv(named);
+    }
+    const std::filesystem::path piece = this->Write("piece.mid", HeldChord(30.0));
+    const std::filesystem::path said = this->server_.Folder() / "said.txt";
+    for (const Case& c : cases) {
+        std::string shown_case;
+        for (const std::string& variable : c.environment) {
+            shown_case += variable + " ";
+        }
+        SCOPED_TRACE(shown_case);
+        const pid_t program =
+            testing::Spawn({PLAY_UNTIL_TOLD, piece.string()}, said, c.environment);
+        ASSERT_GT(program, 0);
+        std::map<std::string, std::string> properties;
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (properties.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+            properties =
+                OwnStreamProperties(this->server_.Address(), this->server_.Folder(), program);
+        }
+        EXPECT_EQ(properties["application.name"], c.name);
+        EXPECT_EQ(properties["application.icon_name"], c.icon);
+        EXPECT_EQ(properties["media.role"], c.role);
+        kill(program, SIGUSR1);
+        int status = 0;
+        waitpid(program, &status, 0);
+    }
 }
 
 }  // namespace

@@ -128,8 +128,13 @@ std::string Outcome(const fs::path& path) {
 #endif
     char first[4] = {};
     const bool read_all = ::read(file.fd(), first, sizeof first) == 4;
-    return "opened" + flags + (read_all ? " " + std::string(first, 4) : " unread") + " " +
-           std::to_string(file.size());
+    std::string seen = "opened";
+    seen += flags;
+    seen += " ";
+    seen += read_all ? std::string(first, 4) : std::string("unread");
+    seen += " ";
+    seen += std::to_string(file.size());
+    return seen;
 }
 
 TEST_P(OpenRegularFileCases, OpensOnlyARegularFileOrSaysWhyNot) {

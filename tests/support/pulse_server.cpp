@@ -19,6 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The latency the null sink reports now, in microseconds, or -1 when pactl does not say.
+long SinkLatency(const std::string& address, const std::filesystem::path& folder) {
+    const std::filesystem::path list = folder / "sinks.txt";
+    if (RunProgram({"pactl", "--server=" + address, "list", "sinks"}, list) != 0) {
+        return -1;
+    }
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("Latency: ");
+        if (at != std::string::npos) {
+            return std::stol(line.substr(at + 9));
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& output,
@@ -113,17 +129,42 @@ PulseServer::PulseServer() {
     // An idle null sink renders ahead in blocks of two seconds and rewinds only a little when a
     // stream joins, so a new stream could wait up to two seconds for its first request. A
     // silent stream at low latency keeps the sink running in small blocks, as a desktop's
-    // sound card would; it takes effect at the sink's next block.
+    // sound card would; it takes effect once the block rendered ahead has played out, which
+    // shows as the sink's latency falling to a few milliseconds.
     keeper_ =
         Spawn({"pacat", "--server=" + address_, "--raw", "--latency-msec=10", "/dev/zero"}, {});
-    std::this_thread::sleep_for(2200ms);
+    const auto running_small = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const long latency = SinkLatency(address_, folder_.Path());
+        if (latency >= 0 && latency < 50'000) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > running_small) {
+            ready_ = false;
+            return;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
     setenv("PULSE_SERVER", address_.c_str(), 1);
 }
 
 PulseServer::~PulseServer() {
+    Resume();
     unsetenv("PULSE_SERVER");
     End(keeper_);
     End(pid_);
+}
+
+void PulseServer::Pause() {
+    if (pid_ > 0 && !paused_.exchange(true)) {
+        kill(pid_, SIGSTOP);
+    }
+}
+
+void PulseServer::Resume() {
+    if (pid_ > 0 && paused_.exchange(false)) {
+        kill(pid_, SIGCONT);
+    }
 }
 
 int SinkInputCount(const std::string& address, const std::filesystem::path& folder) {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,11 @@ class PulseServer {
     // Streams currently playing into the server, besides the one that keeps the sink running.
     int PlayingStreams() const;
     const std::filesystem::path& Folder() const { return folder_.Path(); }
+    // Stops the server process as a stalled server would be (SIGSTOP): it keeps its socket and
+    // its clients' connections but answers nothing until Resume. The destructor resumes it.
+    // Resume may be called from another thread than Pause.
+    void Pause();
+    void Resume();
 
   private:
     TempFolder folder_;  // first made, last removed: the server lives inside
@@ -36,6 +42,7 @@ class PulseServer {
     pid_t pid_ = -1;
     pid_t keeper_ = -1;
     bool ready_ = false;
+    std::atomic<bool> paused_{false};
 };
 
 // Records the null sink's monitor, 44.1 kHz mono 16-bit, until Finish. Any server that speaks

@@ -1,8 +1,9 @@
 #pragma once
 
-// The resident memory of the test's own process, read from /proc, for tests that show memory
-// staying flat without timing anything.
+// The resident memory and address space of the test's own process, read from /proc, for tests
+// that show memory staying flat without timing anything, or that leave little room on purpose.
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -25,6 +26,17 @@ inline Memory ReadMemory() {
         }
     }
     return memory;
+}
+
+// This process's address space in bytes, as RLIMIT_AS counts it.
+inline std::uint64_t AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
 }
 
 // Starts a new peak, so that the next reading's peak belongs to what ran in between.

@@ -2,11 +2,15 @@
 // scanner: the box that says where the list stops, the memory a scan takes, an allocation that
 // fails during a scan, and the busy pointer of a long scan.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QClipboard>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,7 @@ namespace brindal::window {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AddressSpaceBytes;
 using testing::Bytes;
 using testing::Memory;
 using testing::ReadMemory;
@@ -93,10 +98,24 @@ QString StopsAt(int lines) {
         .arg(lines);
 }
 
+QString StopsAtText(int lines, const QString& text) {
+    return QStringLiteral(
+               "The list stops here: its lines hold %1 of text, as much as one listing may. It "
+               "holds %2 lines. The rest of the file was not scanned.")
+        .arg(text)
+        .arg(lines);
+}
+
 struct SmallBound {
     const char* name;
     listing::ListingBounds bounds;
+    // What the box says for the seven lines.
+    QString box;
 };
+
+void PrintTo(const SmallBound& bound, std::ostream* os) {
+    *os << bound.name;
+}
 
 class SmallBounds : public ::testing::WithParamInterface<SmallBound>, public LongListing {
   protected:
@@ -111,7 +130,7 @@ TEST_P(SmallBounds, TheBoxSaysWhereTheListStopsAndTheLinesBeforeItStay) {
     EXPECT_EQ(ListItems(), DistinctLines(7));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Brindal");
-    EXPECT_EQ(messages.shown[0].text, StopsAt(7));
+    EXPECT_EQ(messages.shown[0].text, GetParam().box);
     // The file is a good one: it can still be played.
     EXPECT_EQ(States(), "-+++");
 
@@ -127,11 +146,13 @@ TEST_P(SmallBounds, TheBoxSaysWhereTheListStopsAndTheLinesBeforeItStay) {
 
 // "File Format = 0  [Midi 0] " and "Total Tracks =  0 " are 44 bytes, the title line 17 and
 // each other line 22: seven lines are 149 bytes, eight 171.
-INSTANTIATE_TEST_SUITE_P(Bounds, SmallBounds,
-                         ::testing::Values(SmallBound{"lines", {7, 10'000}},
-                                           SmallBound{"text", {100, 149}},
-                                           SmallBound{"text_short_of_the_eighth", {100, 170}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, SmallBounds,
+    ::testing::Values(SmallBound{"lines", {7, 10'000}, StopsAt(7)},
+                      SmallBound{"text", {100, 149}, StopsAtText(7, "149 bytes")},
+                      SmallBound{
+                          "text_short_of_the_eighth", {100, 170}, StopsAtText(7, "170 bytes")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Past the usual bounds, through the real window: the line bound with short texts, the text
 // bound with long ones. Memory stays well within 200 MB above what the window used before.
@@ -139,7 +160,12 @@ struct BigFile {
     const char* name;
     int texts;
     std::size_t length;
+    bool text_bound;  // the text bound ends it, not the line bound
 };
+
+void PrintTo(const BigFile& file, std::ostream* os) {
+    *os << file.name;
+}
 
 class PastTheUsualBounds : public LongListing, public ::testing::WithParamInterface<BigFile> {};
 
@@ -156,7 +182,8 @@ TEST_P(PastTheUsualBounds, StopsAtTheBoundWithMemoryWithinIt) {
     const listing::ListingBounds usual;
     const int rows = Rows();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, StopsAt(rows));
+    EXPECT_EQ(messages.shown[0].text,
+              GetParam().text_bound ? StopsAtText(rows, "64 MiB") : StopsAt(rows));
     EXPECT_LE(static_cast<std::size_t>(rows), usual.lines);
     // Row by row, so that the test itself holds no copy of the listing.
     std::size_t textBytes = 0;
@@ -185,9 +212,86 @@ TEST_P(PastTheUsualBounds, StopsAtTheBoundWithMemoryWithinIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PastTheUsualBounds,
-                         ::testing::Values(BigFile{"million_lines", 1'100'000, 8},
-                                           BigFile{"text_bytes", 300'000, 240}),
+                         ::testing::Values(BigFile{"million_lines", 1'100'000, 8, false},
+                                           BigFile{"text_bytes", 300'000, 240, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file that grew after it was played, to a sparse 64 GiB: the scan reads its first GiB, lists
+// what it holds and says where and why it stopped, in about a second rather than the minutes
+// the whole would take.
+TEST_F(LongListing, AFileGrownPastTheByteBoundIsScannedUpToIt) {
+    const fs::path file = WriteDistinctTexts("grows.mid", 3);
+    ChooseAndPlay(file);
+    fs::resize_file(file, std::uintmax_t{64} << 30);
+    const auto start = std::chrono::steady_clock::now();
+    Click("FileScan");
+    std::cout << "64 GiB sparse: scanned in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+              << " s\n";
+    fs::resize_file(file, 0);
+
+    EXPECT_EQ(ListItems(), DistinctLines(5));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("The list stops here: one scan reads the first 1 GiB of a file, and "
+                             "this file is larger. The list holds 5 lines."));
+    EXPECT_EQ(States(), "-+++");
+}
+
+// Ctrl+A and Ctrl+C on a list of `texts` rows of 240 characters, with what the clipboard held
+// before left as it was unless the copy took place.
+class CopyingAListing : public LongListing {
+  protected:
+    void ListAndSelectAll(int texts) {
+        ChooseAndPlay(WriteDistinctTexts("wide.mid", texts, 240));
+        Click("FileScan");
+        ASSERT_TRUE(messages.shown.empty());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+    }
+    void PressCopy() { QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier); }
+};
+
+TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
+    ListAndSelectAll(80'000);  // some 20 MB of line text
+    PressCopy();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "The selection is too large to copy: its rows hold 20 MiB of text, and one copy "
+              "takes at most 16 MiB. Select fewer rows.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    // Within the limit the copy is whole.
+    List()->selectionModel()->clear();
+    QTest::keyClick(List(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    PressCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Row(0) + "\n" + Row(1));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
+// The copy's text is Qt's own allocation, made through malloc: only a smaller address space
+// makes it fail.
+TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
+    ListAndSelectAll(50'000);  // some 12 MB of line text: a copy of 24 MB
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{8} << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    PressCopy();
+    setrlimit(RLIMIT_AS, &before);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    // The window goes on, and with room the same copy works.
+    PressCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ListItems().join('\n'));
+}
+#endif
 
 TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
     // One block of about a mebibyte of the same text event, 128 times over.

@@ -1,6 +1,7 @@
 #include "playback/fluidsynth/audio_callback.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace brindal::playback {
 namespace {
@@ -25,12 +26,9 @@ bool Audible(int len, int nout, float* out[]) {
     return false;
 }
 
-}  // namespace
-
-// The audio thread's callback; the driver hands it zeroed buffers.
-int RenderBlock(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
-    Output& output = *static_cast<Output*>(data);
-    switch (output.phase.load(std::memory_order_acquire)) {
+void RenderPhase(Output& output, int len, int nfx, float* fx[], int nout, float* out[]) {
+    int phase = output.phase.load();
+    switch (phase) {
         case Output::kPlaying:
             Synthesize(output, len, nfx, fx, nout, out);
             output.played.fetch_add(len, std::memory_order_relaxed);
@@ -45,18 +43,38 @@ int RenderBlock(void* data, int len, int nfx, float* fx[], int nout, float* out[
             Synthesize(output, len, nfx, fx, nout, out);
             FadeOut(output.fade_left, len, nout, out);
             if (output.fade_left <= 0) {
-                output.phase.store(Output::kFlushing, std::memory_order_release);
+                output.phase.compare_exchange_strong(phase, Output::kFlushing);
             }
             break;
         case Output::kFlushing:
             output.flush_left -= len;
             if (output.flush_left <= 0) {
-                output.phase.store(Output::kDone, std::memory_order_release);
+                output.phase.compare_exchange_strong(phase, Output::kDone);
             }
             break;
         default:
             break;
     }
+}
+
+}  // namespace
+
+void Silence(Output& output) {
+    // Sequentially consistent on both sides: either the callback sees kDone, or this sees the
+    // callback inside and waits the few microseconds of one block.
+    output.phase.store(Output::kDone);
+    while (output.in_callback.load()) {
+        std::this_thread::yield();
+    }
+}
+
+// The audio thread's callback; the driver hands it zeroed buffers.
+int RenderBlock(void* data, int len, int nfx, float* fx[], int nout, float* out[]) {
+    Output& output = *static_cast<Output*>(data);
+    output.callbacks.fetch_add(1, std::memory_order_relaxed);
+    output.in_callback.store(true);
+    RenderPhase(output, len, nfx, fx, nout, out);
+    output.in_callback.store(false);
     return FLUID_OK;
 }
 

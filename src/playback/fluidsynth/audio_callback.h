@@ -29,6 +29,11 @@ struct Output {
     fluid_synth_t* synth;
     const std::function<void()>* first_sound;
     std::atomic<int> phase{kWaiting};
+    // Set while the callback runs; with Silence, a handshake that needs no lock on the audio
+    // thread.
+    std::atomic<bool> in_callback{false};
+    // Callbacks so far, in any phase: shows whether the audio thread still runs.
+    std::atomic<std::int64_t> callbacks{0};
     // Frames rendered while playing: the playing clock.
     std::atomic<std::int64_t> played{0};
     // Touched by the audio thread only.
@@ -37,6 +42,10 @@ struct Output {
     int flush_left = kFlushFrames;
     bool heard = false;
 };
+
+// Leaves the Output done and returns once no callback can be inside the synthesizer: after it,
+// the audio thread never renders again, whether or not it is held in a write to the server.
+void Silence(Output& output);
 
 // The audio thread's callback, given to the library's driver with an Output as its data. It
 // renders the synthesizer only while the phase says it plays or fades.

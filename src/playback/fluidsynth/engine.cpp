@@ -36,7 +36,7 @@ fluid_synth_t* FluidSynthEngine::LoadedSynth() {
     if (synth_ == nullptr) {
         // The program shows no log: the library's complaints about outputs it could not open
         // become the quiet failure of a start.
-        for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) {
             fluid_set_log_function(level, nullptr, nullptr);
         }
         settings_ = new_fluid_settings();
@@ -82,8 +82,10 @@ std::vector<std::string> FluidSynthEngine::SoundfontCandidates() const {
     return candidates;
 }
 
-fluid_audio_driver_t* FluidSynthEngine::OpenOutput(Output& output) {
-    return playback::OpenOutput(settings_, setup_.drivers, working_driver_, output);
+std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output) {
+    auto stream = OutputStream::Open(settings_, setup_.drivers, working_driver_, std::move(output));
+    working_driver_ = stream->Driver();
+    return stream;
 }
 
 double FluidSynthEngine::SampleRate() const {

@@ -3,11 +3,13 @@
 #include <fluidsynth.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "playback/fluidsynth/audio_callback.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
+#include "playback/fluidsynth/output_stream.h"
 
 namespace brindal::playback {
 
@@ -24,7 +26,7 @@ class FluidSynthEngine {
     // Makes the synthesizer and loads the soundfont the first time; a soundfont that could not
     // be loaded is looked for again at the next start.
     fluid_synth_t* LoadedSynth();
-    fluid_audio_driver_t* OpenOutput(Output& output);
+    std::unique_ptr<OutputStream> OpenOutput(std::shared_ptr<Output> output);
     double SampleRate() const;
     const std::function<void()>* FirstSound() const { return &setup_.first_sound; }
 

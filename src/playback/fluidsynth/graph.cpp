@@ -12,8 +12,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a stop waits for the fade at most, should the audio thread stall.
+// How long a stop waits for the fade at most, and how long the audio thread may go without a
+// block before the fade is no longer waited for: blocks come every 6 ms, and a thread held by a
+// stalled server gives none.
 constexpr auto kStopDeadline = 250ms;
+constexpr auto kStalledAfter = 50ms;
+
+// How much sooner than its measured length a piece the library gave up on has ended at least.
+constexpr double kEarliestEnd = 1.0;
 
 }  // namespace
 
@@ -56,13 +62,13 @@ void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image) {
         fluid_player_add_mem(player_, image.data(), image.size()) != FLUID_OK) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
-    output_ = std::make_unique<Output>(synth_, rate_, engine_->FirstSound());
+    output_ = std::make_shared<Output>(synth_, rate_, engine_->FirstSound());
     // The stream opens here, silent until Run, so that a missing output fails the render.
-    driver_ = engine_->OpenOutput(*output_);
+    stream_ = engine_->OpenOutput(output_);
 }
 
 void FluidSynthGraph::Run() {
-    if (driver_ == nullptr || output_->phase.load() != Output::kWaiting) {
+    if (!stream_ || output_->phase.load() != Output::kWaiting) {
         throw PlaybackError(PlaybackFailure::NotPlayable);
     }
     // The audio thread leaves the synthesizer alone until the phase says it plays.
@@ -71,21 +77,28 @@ void FluidSynthGraph::Run() {
 }
 
 void FluidSynthGraph::Stop() {
-    if (driver_ == nullptr) {
+    if (!stream_) {
         return;
     }
     int playing = Output::kPlaying;
     if (output_->phase.compare_exchange_strong(playing, Output::kFading)) {
-        const auto deadline = std::chrono::steady_clock::now() + kStopDeadline;
-        while (output_->phase.load(std::memory_order_acquire) != Output::kDone &&
-               std::chrono::steady_clock::now() < deadline) {
+        const auto now = [] { return std::chrono::steady_clock::now(); };
+        const auto deadline = now() + kStopDeadline;
+        auto callbacks = output_->callbacks.load(std::memory_order_relaxed);
+        auto last_block = now();
+        while (output_->phase.load() != Output::kDone && now() < deadline &&
+               now() - last_block < kStalledAfter) {
             std::this_thread::sleep_for(1ms);
+            if (const auto seen = output_->callbacks.load(std::memory_order_relaxed);
+                seen != callbacks) {
+                callbacks = seen;
+                last_block = now();
+            }
         }
     }
-    // Joins the audio thread, which is then no longer inside the synthesizer.
-    delete_fluid_audio_driver(driver_);
-    driver_ = nullptr;
-    output_->phase.store(Output::kDone);
+    // From here on the audio thread stays out of the synthesizer, even if it is held.
+    Silence(*output_);
+    stream_.reset();
     fluid_player_stop(player_);
     engine_->ClearSynth();
 }
@@ -94,7 +107,17 @@ double FluidSynthGraph::CurrentPosition() const {
     if (!output_) {
         return 0.0;
     }
-    return static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
+    const double position =
+        static_cast<double>(output_->played.load(std::memory_order_relaxed)) / rate_;
+    // The library loads the piece at its first block and, should that fail (for want of memory),
+    // is done at once with no track loaded and plays silence. Once it is done the audio thread
+    // no longer touches the tracks, so they may be looked at from here.
+    if (player_ != nullptr && output_->phase.load() == Output::kPlaying &&
+        fluid_player_get_status(player_) == FLUID_PLAYER_DONE &&
+        fluid_player_get_total_ticks(player_) == 0 && position < duration_ - kEarliestEnd) {
+        throw PlaybackError(PlaybackFailure::NotLoaded);
+    }
+    return position;
 }
 
 void FluidSynthGraph::Release() {

@@ -9,6 +9,7 @@
 
 #include "playback/fluidsynth/audio_callback.h"
 #include "playback/fluidsynth/engine.h"
+#include "playback/fluidsynth/output_stream.h"
 #include "playback/media_service.h"
 
 namespace brindal::playback {
@@ -36,8 +37,9 @@ class FluidSynthGraph final : public MediaGraph {
     std::shared_ptr<FluidSynthEngine> engine_;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
-    fluid_audio_driver_t* driver_ = nullptr;
-    std::unique_ptr<Output> output_;
+    // The stream goes before the Output it plays, which its thread holds too.
+    std::shared_ptr<Output> output_;
+    std::unique_ptr<OutputStream> stream_;
     double duration_ = 0.0;
     double rate_ = 44100.0;
 };

@@ -5,11 +5,11 @@
 #endif
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <utility>
 
 #include "playback/media_service.h"
+#include "playback/stream_identity.h"
 
 namespace brindal::playback {
 namespace {
@@ -18,49 +18,6 @@ namespace {
 // it too), then the kernel's. "file" is no sound output: it writes a file.
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
 constexpr const char* kNoOutputDriver = "file";
-
-// How a mixer names the stream: the program, and as its icon the id of its desktop file.
-constexpr std::pair<const char*, const char*> kStreamIdentity[] = {
-    {"application.name", "Brindal"},
-    {"application.icon_name", "org.brindal.Brindal"},
-};
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-void SetEnvironment(const char* name, const std::string& value) {
-#ifdef _WIN32
-    _putenv_s(name, value.c_str());
-#else
-    setenv(name, value.c_str(), 1);
-#endif
-}
-
-}  // namespace
-
-std::string StreamIdentityOverride(const std::string& user_properties,
-                                   const std::string& user_override) {
-    const std::string users = user_properties + " " + user_override;
-    std::string ours;
-    for (const auto& [key, value] : kStreamIdentity) {
-        if (users.find(key) == std::string::npos) {
-            ours += std::string(key) + "='" + value + "' ";
-        }
-    }
-    return ours + user_override;
-}
-
-namespace {
-
-// libpulse names the client, and so the stream, after what the library calls itself; the
-// property list in PULSE_PROP_OVERRIDE, read when a client connects, takes precedence.
-void NameTheStream() {
-    const std::string identity =
-        StreamIdentityOverride(Environment("PULSE_PROP"), Environment("PULSE_PROP_OVERRIDE"));
-    SetEnvironment("PULSE_PROP_OVERRIDE", identity);
-}
 
 #ifdef BRINDAL_WITH_ALSA
 // ALSA reports every device it fails to open on standard error, eight lines at each start when
@@ -107,12 +64,20 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
 
 }  // namespace
 
-void PrepareOutputs(fluid_settings_t* settings) {
+void PrepareOutputs(fluid_settings_t* /*settings*/) {
+    // The program names the stream first thing in main, before any thread, and this then adds
+    // nothing. For other users of the service (tests, benchmarks) this is the moment, before the
+    // service has started a thread of its own.
     NameTheStream();
-    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
 #ifdef BRINDAL_WITH_ALSA
     snd_lib_error_set_handler(IgnoreAlsaReport);
 #endif
+}
+
+void PrepareStreamSettings(fluid_settings_t* settings) {
+    // The library would set PULSE_PROP_media.role itself at every open, over the user's own and
+    // while other threads run; the role is named with the rest of the stream's identity instead.
+    fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "");
 }
 
 fluid_audio_driver_t* OpenOutput(fluid_settings_t* settings, const std::vector<std::string>& wanted,

@@ -14,10 +14,8 @@ namespace brindal::playback {
 // (a failed start says why on the tooltip instead).
 void PrepareOutputs(fluid_settings_t* settings);
 
-// What PULSE_PROP_OVERRIDE becomes so that the stream shows as Brindal's, given what the user
-// has set in PULSE_PROP and PULSE_PROP_OVERRIDE: the user's own properties stay as set.
-std::string StreamIdentityOverride(const std::string& user_properties,
-                                   const std::string& user_override);
+// Sets what the library's outputs read of the settings that one stream is opened with.
+void PrepareStreamSettings(fluid_settings_t* settings);
 
 // Opens a stream for `output` on the first of the library's outputs that opens: those `wanted`
 // in that order (none wanted: the desktop's sound server, then the kernel's, then whatever else
