@@ -1,11 +1,5 @@
 #include "window/dialogs.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#endif
-
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +16,7 @@
 #include <new>
 #include <system_error>
 
+#include "address_space/address_space.h"
 #include "window/command_guard.h"
 #include "window/paths.h"
 
@@ -91,25 +86,6 @@ void WidenColumnsToContents(QFileDialog& dialog) {
 
 // Far more than a box's window, its backing image and its icon at every size take.
 constexpr std::size_t kBoxRoom = std::size_t{32} << 20;
-
-// Whether `bytes` of address space can be had now; reserved and given back at once.
-bool AddressSpaceFree(std::size_t bytes) {
-#ifdef _WIN32
-    void* reserved = VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
-    if (reserved == nullptr) {
-        return false;
-    }
-    VirtualFree(reserved, 0, MEM_RELEASE);
-#else
-    void* reserved =
-        mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) {
-        return false;
-    }
-    munmap(reserved, bytes);
-#endif
-    return true;
-}
 
 // Qt's dialog lists a file whose name is not valid UTF-8 with U+FFFD in its name, and then finds
 // no file of that name when it is chosen. This one takes such a choice when the name stands for

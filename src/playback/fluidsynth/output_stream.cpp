@@ -1,10 +1,7 @@
 #include "playback/fluidsynth/output_stream.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <pthread.h>
-#include <sys/mman.h>
 #endif
 
 #include <condition_variable>
@@ -14,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "address_space/address_space.h"
 #include "playback/fluidsynth/output_choice.h"
 #include "playback/media_service.h"
 
@@ -72,22 +70,7 @@ bool RoomForTheStreamThreads() {
         pthread_attr_destroy(&attributes);
     }
 #endif
-    const std::size_t room = 3 * stack + (16u << 20);
-#ifdef _WIN32
-    void* reserved = VirtualAlloc(nullptr, room, MEM_RESERVE, PAGE_NOACCESS);
-    if (reserved == nullptr) {
-        return false;
-    }
-    VirtualFree(reserved, 0, MEM_RELEASE);
-#else
-    void* reserved =
-        mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved == MAP_FAILED) {
-        return false;
-    }
-    munmap(reserved, room);
-#endif
-    return true;
+    return AddressSpaceFree(3 * stack + (16u << 20));
 }
 
 void KeepStream(const std::shared_ptr<StreamKeeping>& keeping) {
