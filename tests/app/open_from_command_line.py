@@ -10,53 +10,14 @@ missing: as chosen; then "Midi file" fails and its tooltip says that the file do
 plays:   as chosen; then "Midi file" plays it and "Scan File" lists its title.
 Exits non-zero with the reason on the first thing that is not as expected.
 """
+import os
 import sys
-import time
 
 import pyatspi
 
-BUTTONS = ("Get file", "Midi file", "Scan File", "Stop Play", "Exit")
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            answer = probe()
-        except Exception:  # the tree changes under us while the window works
-            answer = None
-        if answer:
-            return answer
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Brindal":
-            return app
-    return None
-
-
-def enabled(widget):
-    return widget.getState().contains(pyatspi.STATE_SENSITIVE)
-
-
-def rows(lista):
-    return [row.name for row in descendants(lista) if row.getRole() == pyatspi.ROLE_LIST_ITEM]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from brindal_over_atspi import (BUTTONS, Failure, application, descendants, enabled,  # noqa: E402
+                                list_rows, wait_for)
 
 
 def drive(case):
@@ -72,8 +33,8 @@ def drive(case):
                 "Exit": True}
     if states != expected:
         raise Failure(f"at start the buttons are {states}, expected {expected}")
-    if rows(lista):
-        raise Failure(f"the list holds {rows(lista)}")
+    if list_rows(lista):
+        raise Failure(f"the list holds {list_rows(lista)}")
     print("the file is chosen: Midi file on, Scan File and Stop Play off, the list empty")
 
     if case == "missing":
@@ -87,7 +48,7 @@ def drive(case):
         buttons["Midi file"].queryAction().doAction(0)
         wait_for('"Stop Play" on', lambda: enabled(buttons["Stop Play"]))
         buttons["Scan File"].queryAction().doAction(0)
-        listed = wait_for("the scan's lines", lambda: rows(lista))
+        listed = wait_for("the scan's lines", lambda: list_rows(lista))
         if "Title: Test  " not in listed:
             raise Failure(f"the scan listed {listed}")
         print(f"Midi file played the file and Scan File listed {len(listed)} lines")

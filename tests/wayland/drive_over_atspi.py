@@ -7,65 +7,16 @@ Asks the compositor to maximize the window with MAXIMIZE_COMMAND, chooses PIECE 
 file dialog, checks that the list grew, plays the piece, scans it, stops it and presses "Exit".
 Prints what it did; exits non-zero with the reason on the first thing that is not as expected.
 """
+import os
 import subprocess
 import sys
 import time
 
 import pyatspi
 
-BUTTONS = ("Get file", "Midi file", "Scan File", "Stop Play", "Exit")
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, seconds=15.0):
-    """Returns probe()'s first true answer, polling; fails naming `what` when none comes."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            answer = probe()
-        except Exception:  # the tree changes under us while the window works
-            answer = None
-        if answer:
-            return answer
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}")
-        time.sleep(0.1)
-
-
-def descendants(node):
-    for child in node:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(node, role, name=None):
-    for each in descendants(node):
-        if each.getRole() == role and (name is None or each.name == name):
-            return each
-    return None
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in desktop:
-        if app is not None and app.name == "Brindal":
-            return app
-    return None
-
-
-def enabled(widget):
-    return widget.getState().contains(pyatspi.STATE_SENSITIVE)
-
-
-def press(widget):
-    if not enabled(widget):
-        raise Failure(f'"{widget.name}" is disabled')
-    widget.queryAction().doAction(0)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from brindal_over_atspi import (BUTTONS, Failure, application, descendants, enabled, find,  # noqa: E402
+                                list_rows, press, wait_for)
 
 
 def expect_enabled(buttons, expected, after):
@@ -77,10 +28,6 @@ def expect_enabled(buttons, expected, after):
 def list_size(lista):
     size = lista.queryComponent().getSize()
     return size[0], size[1]
-
-
-def list_rows(lista):
-    return [row.name for row in descendants(lista) if row.getRole() == pyatspi.ROLE_LIST_ITEM]
 
 
 def choose_file(app, path):
