@@ -14,12 +14,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/player.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/recording_controls.h"
 
 namespace brindal::playback {
@@ -125,7 +127,12 @@ class SoundServer : public ::testing::Test {
   protected:
     using Recording = typename Kind::Recording;
 
-    void SetUp() override { ASSERT_TRUE(server_.Ready()) << "no private sound server"; }
+    void SetUp() override {
+        if constexpr (std::is_same_v<Kind, PulseAudio>) {
+            BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
+        }
+        ASSERT_TRUE(server_.Ready()) << "no private sound server";
+    }
 
     std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
         const std::filesystem::path file = server_.Folder() / name;

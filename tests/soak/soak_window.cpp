@@ -16,6 +16,7 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
 
@@ -32,6 +33,9 @@ constexpr bool kResidentMemoryMeans = false;
 #else
 constexpr bool kResidentMemoryMeans = true;
 #endif
+
+// The exit status CTest counts as a skipped run.
+constexpr int kSkipped = 77;
 
 // A leak of 1 KiB per cycle breaks this over 1000 cycles; allocator noise does not.
 constexpr long kRssSlackKiB = 256;
@@ -101,6 +105,10 @@ int main(int argc, char* argv[]) {
     const int warm_up = std::max(10, cycles / 10);
 
     QApplication application(argc, argv);
+    if (const auto why = brindal::testing::WhyNoPulseAudio()) {
+        std::printf("skipped: %s\n", why->c_str());
+        return kSkipped;
+    }
     brindal::testing::PulseServer pulse;
     if (!pulse.Ready()) {
         std::fprintf(stderr, "the private PulseAudio server did not start\n");
