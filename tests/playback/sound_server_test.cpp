@@ -240,5 +240,21 @@ TYPED_TEST(SoundServer, TheStreamShowsAsBrindalsMusic) {
     EXPECT_EQ(properties["media.role"], "music");
 }
 
+// The private PipeWire stack takes no device: on a desktop its session manager's monitors would
+// take the real sound card, and the card could then become the default sink.
+TEST(PrivatePipeWire, ItsSessionManagerLoadsNoDeviceMonitor) {
+    testing::PipeWireServer server;
+    ASSERT_TRUE(server.Ready()) << "no private PipeWire stack";
+    const std::vector<std::string> scripts = server.LoadedScripts();
+    // Without the scripts it did load, the check below would pass whatever the log said.
+    // (suspend-node.lua is one of those, top-level in WirePlumber 0.4, under node/ in 0.5.)
+    ASSERT_TRUE(std::any_of(scripts.begin(), scripts.end(), [](const std::string& script) {
+        return script.ends_with("suspend-node.lua");
+    })) << "the session manager's log does not name the scripts it enabled";
+    for (const std::string& script : scripts) {
+        EXPECT_FALSE(script.starts_with("monitors/")) << "the session manager loaded " << script;
+    }
+}
+
 }  // namespace
 }  // namespace brindal::playback
