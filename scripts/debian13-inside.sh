@@ -10,9 +10,13 @@ installed() {
     dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort
 }
 
-step "PipeWire's desktop audio, as GNOME depends on it"
+# PipeWire's desktop audio, as gnome-core depends on it, and the parts of a GNOME desktop that
+# the tests must keep out of their own folders and sessions: gvfs with its FUSE mount, and
+# GNOME's portal backend.
+step "a GNOME desktop's audio, gvfs and portal backend"
 apt-get update >/dev/null
-apt-get install -y --no-install-recommends pipewire-audio >/dev/null
+apt-get install -y --no-install-recommends pipewire-audio gvfs-fuse xdg-desktop-portal-gnome \
+    >/dev/null
 installed >/srv/packages-before.txt
 
 step "the project's set-up"

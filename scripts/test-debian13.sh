@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tests Brindal on Debian 13 from a Debian 12 (or 13) machine: makes a Debian 13 root with
 # debootstrap (minbase, from the Debian mirror apt already uses here, and nothing else from the
-# network), installs PipeWire's desktop audio in it first, as a GNOME desktop has it, then runs
-# the project's own set-up there and shows that it removed, replaced or downgraded nothing
+# network), installs PipeWire's desktop audio, gvfs and GNOME's portal backend in it first, as a
+# GNOME desktop has them, then runs the project's own set-up there and shows that it removed, replaced or downgraded nothing
 # (build/debian13/packages-before.txt and packages-after.txt), then the warnings-as-errors build
 # with all its tests, and builds the package, has lintian check it, installs it and starts it.
 # Needs root; uses sudo when not run as root. The root's mounts live in a mount namespace of
@@ -61,10 +61,10 @@ unmount() { umount -R "$root/proc" "$root/sys" "$root/dev" "$root/run" \
 trap unmount EXIT
 mount -t proc proc "$root/proc"
 mount -t sysfs -o ro sysfs "$root/sys"
-# A /dev of its own: the few plain devices, a fresh pseudo-terminal instance and shared
-# memory; no sound card, no input device, no display.
+# A /dev of its own: the few plain devices, FUSE (which gvfs mounts with), a fresh
+# pseudo-terminal instance and shared memory; no sound card, no input device, no display.
 mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
-for device in null zero full random urandom tty; do
+for device in null zero full random urandom tty fuse; do
     touch "$root/dev/$device"
     mount --bind "/dev/$device" "$root/dev/$device"
 done

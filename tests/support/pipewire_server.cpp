@@ -51,6 +51,21 @@ void WriteSessionManagerSetup(const std::filesystem::path& config) {
               "}\n");
 }
 
+// A session bus that starts no service by itself: on a desktop the standard one would start
+// the desktop's own services for the stack, such as gvfs, whose FUSE mount in the runtime
+// folder then outlives the stack, and the portal's permission store.
+void WriteBusSetup(const std::filesystem::path& file, const std::filesystem::path& socket) {
+    const std::string listen = "  <listen>unix:path=" + socket.string() + "</listen>\n";
+    WriteText(file, "<busconfig>\n  <type>session</type>\n" + listen + R"(  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+}
+
 // What the session manager logs as it enables each of its scripts, device monitors among them.
 constexpr std::string_view kScriptEnabled = "enabling plugin 'script:";
 
@@ -98,8 +113,11 @@ bool PipeWireServer::Start() {
         return [path] { return std::filesystem::exists(path); };
     };
 
-    pids_.push_back(Spawn(
-        {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus.string()}, {}, env));
+    const std::filesystem::path bus_setup = folder_.Path() / "bus.conf";
+    WriteBusSetup(bus_setup, bus);
+    pids_.push_back(
+        Spawn({"dbus-daemon", "--config-file=" + bus_setup.string(), "--nofork", "--nopidfile"}, {},
+              env));
     if (!WaitUntil(exists(bus), alive, 5s)) {
         return false;
     }

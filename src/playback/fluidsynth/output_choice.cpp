@@ -13,9 +13,13 @@ namespace brindal::playback {
 namespace {
 
 // Outputs tried first when the caller names none: the desktop's sound server (PipeWire serves
-// it too), then the kernel's. "file" is no sound output: it writes a file.
+// it too), then the kernel's.
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
-constexpr const char* kNoOutputDriver = "file";
+// Outputs tried only when asked for by name. "file" is no sound output: it writes a file.
+// "pipewire" (FluidSynth 2.4) works only once the program has initialised libpipewire itself,
+// and fails with libpipewire's errors on standard error otherwise; PipeWire already plays what
+// the "pulseaudio" output sends it.
+constexpr const char* kNotByDefault[] = {"file", "pipewire"};
 
 // How a mixer names the stream: the program, and as its icon the id of its desktop file.
 constexpr std::pair<const char*, const char*> kStreamIdentity[] = {
@@ -65,6 +69,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool OnlyByName(const std::string& name) {
+    return std::find(std::begin(kNotByDefault), std::end(kNotByDefault), name) !=
+           std::end(kNotByDefault);
+}
+
 std::vector<std::string> DriverOrder(fluid_settings_t* settings,
                                      const std::vector<std::string>& asked,
                                      const std::string& working) {
@@ -75,7 +84,7 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
     if (wanted.empty()) {
         wanted.assign(std::begin(kPreferredDrivers), std::end(kPreferredDrivers));
         for (const std::string& name : offered) {
-            if (name != kNoOutputDriver && !Contains(wanted, name)) {
+            if (!OnlyByName(name) && !Contains(wanted, name)) {
                 wanted.push_back(name);
             }
         }
