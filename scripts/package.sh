@@ -14,7 +14,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDAL_TESTS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
-cmake --build build/deb
+cmake --build build/deb -j "${BRINDAL_JOBS:-$(nproc)}"
 rm -f build/package/brindal_*.deb
 cpack --config build/deb/CPackConfig.cmake -B build/package
 ls build/package/brindal_*.deb

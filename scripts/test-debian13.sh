@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo "$0" "$@"
+    exec sudo BRINDAL_JOBS="${BRINDAL_JOBS:-}" "$0" "$@"
 fi
 source scripts/apt.sh
 apt_install debootstrap git
@@ -65,6 +65,7 @@ mount -t sysfs -o ro sysfs "$root/sys"
 # pseudo-terminal instance and shared memory; no sound card, no input device, no display.
 mount -t tmpfs -o mode=0755,nosuid dev "$root/dev"
 for device in null zero full random urandom tty fuse; do
+    [ -e "/dev/$device" ] || continue
     touch "$root/dev/$device"
     mount --bind "/dev/$device" "$root/dev/$device"
 done
@@ -77,8 +78,8 @@ mount -t tmpfs -o mode=0755 run "$root/run"
 # Packages fetched once serve later runs.
 mount --bind "$archives" "$root/var/cache/apt/archives"
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-    TERM=dumb bash /srv/inside.sh
-' bash "$root" "$work/apt-archives" && status=0 || status=$?
+    TERM=dumb BRINDAL_JOBS="$3" bash /srv/inside.sh
+' bash "$root" "$work/apt-archives" "${BRINDAL_JOBS:-}" && status=0 || status=$?
 
 cp "$root"/srv/packages-*.txt "$work/" 2>/dev/null || true
 echo "Debian 13 stage: $((SECONDS - started)) s in all, status $status"

@@ -9,12 +9,13 @@
 #   debian 13       a Debian 13 root made with debootstrap, with PipeWire's desktop audio as on
 #                   GNOME: the set-up, the warnings-as-errors build and all tests, the package
 #                   installed there and started (needs root or sudo; scripts/test-debian13.sh)
-# BRINDAL_STAGES="build package" runs only the stages named.
+# BRINDAL_STAGES="build package" runs only the stages named; BRINDAL_JOBS caps the builds' and
+# the tests' parallel jobs (the number of processors by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+jobs=${BRINDAL_JOBS:-$(nproc)}
 stages=${BRINDAL_STAGES:-format build package sanitizers fuzzing debian13}
 
 wanted() { [[ " $stages " == *" $1 "* ]]; }
