@@ -21,7 +21,9 @@ installed >/srv/packages-before.txt
 
 step "the project's set-up"
 cd /srv/brindal
-scripts/install-deps.sh test
+# apt's own output goes to a log; what the set-up says of its choices is shown.
+scripts/install-deps.sh test >/srv/setup.log 2>&1 || { tail -40 /srv/setup.log; exit 1; }
+grep -E '^(Installing|Not installing)' /srv/setup.log
 installed >/srv/packages-after.txt
 # Every package there before is there after, at the same version or a newer one.
 changed=0

@@ -81,6 +81,6 @@ chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LAN
     TERM=dumb BRINDAL_JOBS="$3" bash /srv/inside.sh
 ' bash "$root" "$work/apt-archives" "${BRINDAL_JOBS:-}" && status=0 || status=$?
 
-cp "$root"/srv/packages-*.txt "$work/" 2>/dev/null || true
+cp "$root"/srv/packages-*.txt "$root"/srv/setup.log "$work/" 2>/dev/null || true
 echo "Debian 13 stage: $((SECONDS - started)) s in all, status $status"
 exit "$status"

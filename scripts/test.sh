@@ -43,8 +43,10 @@ if wanted sanitizers; then
     echo "== build (address and undefined-behaviour sanitizers)"
     cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDAL_WERROR=ON -DBRINDAL_SANITIZE=ON
     cmake --build build/sanitize -j "$jobs"
-    # Leaks fail the run too, apart from the libraries' own one-time allocations listed in the file.
-    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    # Leaks fail the run too, apart from the libraries' own one-time allocations listed in the
+    # file. Those made through GLib, which is built without frame pointers, would show no more
+    # than GLib's allocator to the fast unwinder; the full one shows which library call made them.
+    ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 fi

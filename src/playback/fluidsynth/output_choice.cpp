@@ -17,8 +17,9 @@ namespace {
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
 // Outputs tried only when asked for by name. "file" is no sound output: it writes a file.
 // "pipewire" (FluidSynth 2.4) works only once the program has initialised libpipewire itself,
-// and fails with libpipewire's errors on standard error otherwise; PipeWire already plays what
-// the "pulseaudio" output sends it.
+// and fails with libpipewire's errors on standard error otherwise; even then its stream reaches
+// the mixer without the program's name, icon and media role, and it starts no sooner than the
+// "pulseaudio" output, which PipeWire plays as well.
 constexpr const char* kNotByDefault[] = {"file", "pipewire"};
 
 // How a mixer names the stream: the program, and as its icon the id of its desktop file.
