@@ -6,8 +6,11 @@ export DEBIAN_FRONTEND=noninteractive
 step() {
     echo "-- $1 (after $SECONDS s)"
 }
+# The packages installed, with their versions; one removed but for its configuration files
+# counts as gone.
 installed() {
-    dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' |
+        awk '$1 == "ii" { print $2, $3 }' | sort
 }
 
 # PipeWire's desktop audio, as gnome-core depends on it, and the parts of a GNOME desktop that

@@ -2,9 +2,10 @@
 # Tests Brindal on Debian 13 from a Debian 12 (or 13) machine: makes a Debian 13 root with
 # debootstrap (minbase, from the Debian mirror apt already uses here, and nothing else from the
 # network), installs PipeWire's desktop audio, gvfs and GNOME's portal backend in it first, as a
-# GNOME desktop has them, then runs the project's own set-up there and shows that it removed, replaced or downgraded nothing
-# (build/debian13/packages-before.txt and packages-after.txt), then the warnings-as-errors build
-# with all its tests, and builds the package, has lintian check it, installs it and starts it.
+# GNOME desktop has them, then runs the project's own set-up there and shows that it removed,
+# replaced or downgraded nothing (build/debian13/packages-before.txt and packages-after.txt),
+# then the warnings-as-errors build with all its tests, and builds the package, has lintian
+# check it, installs it and starts it.
 # Needs root; uses sudo when not run as root. The root's mounts live in a mount namespace of
 # their own and its processes in a PID namespace of their own, so that nothing of it outlives
 # the run; the root itself is made afresh each time in build/debian13/root.
