@@ -39,8 +39,10 @@ if [ -e "$root" ]; then
     rm -rf --one-file-system "$root"
 fi
 mkdir -p "$work/debootstrap-cache" "$work/apt-archives"
-debootstrap --variant=minbase --cache-dir="$work/debootstrap-cache" "$release" "$root" "$mirror" \
-    >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; exit 1; }
+# debootstrap mounts /proc and /sys in the root while it works: in a namespace of their own too.
+unshare --mount --propagation private \
+    debootstrap --variant=minbase --cache-dir="$work/debootstrap-cache" "$release" "$root" \
+    "$mirror" >"$work/debootstrap.log" 2>&1 || { tail -20 "$work/debootstrap.log"; exit 1; }
 echo "debootstrap: $((SECONDS - started)) s"
 
 cp /etc/resolv.conf "$root/etc/resolv.conf"
