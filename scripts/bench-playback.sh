@@ -6,7 +6,7 @@
 # PipeWire. Plays into private servers that it starts and stops itself.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build/bench --target playback_bench playback_level_bench playback_sink_latency_bench

@@ -8,7 +8,7 @@
 # deleted once measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target scan_bench window_scan_bench
 build/bench/bench/scan/scan_bench "$@"

@@ -5,7 +5,7 @@
 #   scripts/bench-startup.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/bench --target startup_bench
 bash tests/support/run_on_private_display.sh build/bench/bench/startup/startup_bench "$@"

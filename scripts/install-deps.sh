@@ -1,26 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Brindal need.
-# Runs apt-get only when something is missing; uses sudo when not run as root.
+# Installs the Debian packages Brindal needs, on Debian 12 and 13 alike, and never removes,
+# replaces or downgrades an installed package to do so.
+#   scripts/install-deps.sh run       building and running: no sound server (the desktop's own
+#                                     plays the music) and no test tools
+#   scripts/install-deps.sh package   the same, and what packing the Debian package needs
+#   scripts/install-deps.sh test      everything the tests, fuzzing and benchmarks need
+# For the tests, PulseAudio's own server is installed only where that removes nothing: on a
+# desktop with PipeWire's audio (GNOME's) it would replace the desktop's sound, so it is left
+# out and the tests that need it say so and do not run.
 set -euo pipefail
+source "$(dirname "$0")/apt.sh"
 
-packages=(
-    # build
-    cmake ninja-build g++ pkg-config clang-format
+build=(
+    cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libfluidsynth-dev libasound2-dev
     # Qt's native handles: the Wayland display that the busy pointer flushes, and the file
     # chooser's parent on Wayland through the xdg-foreign protocol
     qt6-base-private-dev libwayland-dev wayland-protocols
-    # packaging: dpkg-shlibdeps works out the package's library dependencies
-    dpkg-dev
-    # run: a General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans,
-    # which draws every mark the result list shows for controls and line breaks
-    timgm6mb-soundfont qt6-wayland fonts-dejavu-core
-    # tests and benchmarks
+)
+# A General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans, which draws
+# every mark the result list shows for controls and line breaks.
+run=(timgm6mb-soundfont qt6-wayland fonts-dejavu-core)
+# dpkg-shlibdeps works out the package's library dependencies (with `file`), dpkg-buildflags
+# gives Debian's hardening flags.
+package=(dpkg-dev file)
+test=(
+    git clang-format-19 lintian
     libgtest-dev libgmock-dev
-    xvfb xdotool libx11-dev libxfixes-dev pulseaudio pulseaudio-utils
+    xvfb xdotool libx11-dev libxfixes-dev pulseaudio-utils
     # the sound tests' private PipeWire stack, and the latency benchmark's plain client
     pipewire pipewire-bin wireplumber pipewire-pulse dbus-daemon libpulse-dev
-    clang libclang-rt-14-dev strace
+    # fuzzing: clang with its sanitizer runtimes, whichever version the release's clang is
+    clang libclang-rt-dev strace
     desktop-file-utils appstream
     # the Wayland test: a compositor; the file chooser tests: the desktop portal and its GTK
     # chooser; both read the window through the accessibility bus on a private session bus
@@ -29,16 +40,20 @@ packages=(
     python3-gi sway
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
+case ${1:-} in
+run) apt_install "${build[@]}" "${run[@]}" ;;
+package) apt_install "${build[@]}" "${run[@]}" "${package[@]}" ;;
+test)
+    apt_install "${build[@]}" "${run[@]}" "${package[@]}" "${test[@]}"
+    if apt_installs_cleanly pulseaudio; then
+        apt_install pulseaudio
+    else
+        echo "Not installing pulseaudio: apt would have to remove installed packages (the" \
+            "desktop's own sound server) for it; the tests on PulseAudio's server will not run."
     fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-as_root=()
-[ "$(id -u)" -ne 0 ] && as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    ;;
+*)
+    echo "usage: $0 run|package|test" >&2
+    exit 2
+    ;;
+esac

@@ -6,7 +6,7 @@
 # afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 build=build/screenshot
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -2,31 +2,18 @@
 # Builds the core (the libraries without Qt or libfluidsynth, their tests and scan_dump) for
 # 64-bit Windows with the mingw-w64 cross compiler and runs its tests under Wine, scan_dump beside
 # the build machine's own among them. Installs the cross compiler and Wine first when they are
-# missing, with sudo when not run as root. Wine keeps its prefix in build/windows, made on the
-# first run and reused, and its own home folder there; it needs no display, and its server is
-# stopped at the end.
+# missing (never removing a package), with sudo when not run as root. Wine keeps its prefix in
+# build/windows, made on the first run and reused, and its own home folder there; it needs no
+# display, and its server is stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
 # The cross compiler, Wine, and the GoogleTest sources the Windows tests are built from.
-packages=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${as_root[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends \
-        --no-remove "${missing[@]}"
-fi
+source scripts/apt.sh
+apt_install g++-mingw-w64-x86-64-posix wine64 wine googletest
 
-jobs=$(nproc)
+jobs=${BRINDAL_JOBS:-$(nproc)}
 echo "== the core for Windows (mingw-w64), its tests under Wine"
 # The build machine's scan_dump, which the Windows one must print the same bytes as.
 cmake -S . -B build/core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON \

@@ -1,30 +1,69 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: once in a
-# warnings-as-errors build, once under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer (the soak test runs shortened in both); then
-# runs each fuzz target for a minute.
+# Installs what is missing, then runs every check, one stage after another:
+#   format          clang-format 19 over the sources, against the project's .clang-format
+#   build           a warnings-as-errors build and all its tests
+#   package         the Debian package, checked by lintian
+#   sanitizers      every test again under AddressSanitizer, LeakSanitizer and
+#                   UndefinedBehaviorSanitizer (the soak test runs shortened in both runs)
+#   fuzzing         each fuzz target for a minute
+#   debian 13       a Debian 13 root made with debootstrap, with PipeWire's desktop audio as on
+#                   GNOME: the set-up, the warnings-as-errors build and all tests, the package
+#                   installed there and started (needs root or sudo; scripts/test-debian13.sh)
+#   windows         the core cross-built for Windows, its tests run under Wine
+#                   (scripts/test-windows.sh)
+# BRINDAL_STAGES="build package" runs only the stages named; BRINDAL_JOBS caps the builds' and
+# the tests' parallel jobs (the number of processors by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
-jobs=$(nproc)
+jobs=${BRINDAL_JOBS:-$(nproc)}
+stages=${BRINDAL_STAGES:-format build package sanitizers fuzzing debian13 windows}
 
-echo "== format (the project's .clang-format)"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+wanted() { [[ " $stages " == *" $1 "* ]]; }
 
-echo "== build (warnings as errors)"
-cmake -S . -B build/check -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON
-cmake --build build/check -j "$jobs"
-ctest --test-dir build/check --output-on-failure -j "$jobs"
+if ! command -v pulseaudio >/dev/null; then
+    echo "== note: PulseAudio's server is not installed; the tests on it are skipped"
+fi
 
-echo "== build (address and undefined-behaviour sanitizers)"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDAL_WERROR=ON -DBRINDAL_SANITIZE=ON
-cmake --build build/sanitize -j "$jobs"
-# Leaks fail the run too, apart from the libraries' own one-time allocations listed in the file.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+if wanted format; then
+    echo "== format (clang-format 19, the project's .clang-format)"
+    git ls-files '*.cpp' '*.h' | xargs clang-format-19 --dry-run -Werror
+fi
 
-echo "== fuzzing (a bounded run of each target)"
-scripts/fuzz.sh 60
-scripts/test-windows.sh
+if wanted build; then
+    echo "== build (warnings as errors) and all tests"
+    scripts/check-build.sh build/check
+fi
+
+if wanted package; then
+    echo "== Debian package, checked by lintian"
+    scripts/check-package.sh
+fi
+
+if wanted sanitizers; then
+    echo "== build (address and undefined-behaviour sanitizers)"
+    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRINDAL_WERROR=ON -DBRINDAL_SANITIZE=ON
+    cmake --build build/sanitize -j "$jobs"
+    # Leaks fail the run too, apart from the libraries' own one-time allocations listed in the
+    # file. Those made through GLib, which is built without frame pointers, would show no more
+    # than GLib's allocator to the fast unwinder; the full one shows which library call made them.
+    ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+fi
+
+if wanted fuzzing; then
+    echo "== fuzzing (a bounded run of each target)"
+    scripts/fuzz.sh 60
+fi
+
+if wanted debian13; then
+    echo "== Debian 13, in a root of its own"
+    scripts/test-debian13.sh
+fi
+
+if wanted windows; then
+    echo "== the core built for Windows, its tests under Wine"
+    scripts/test-windows.sh
+fi

@@ -276,7 +276,7 @@ int BenchOn(const char* name, const std::string& file) {
     for (int i = 0; i < kLaterStarts; ++i) {
         later.push_back(TimeProgramStart(service, first_block_at, file, listener));
     }
-    const auto spread = [&later](double ProgramStart::*figure) {
+    const auto spread = [&later](double ProgramStart::* figure) {
         std::vector<double> values;
         for (const ProgramStart& s : later) {
             values.push_back(s.*figure);

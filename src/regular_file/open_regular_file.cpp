@@ -194,7 +194,7 @@ std::variant<OpenFile, OpenFailure> OpenRegularFile(const std::filesystem::path&
     if (opened.fd() < 0) {
         return FromError(errno);
     }
-    struct stat info {};
+    struct stat info{};
     if (::fstat(opened.fd(), &info) != 0) {
         return FromError(errno);
     }

@@ -12,7 +12,10 @@ expected_files() {
         "share/icons/hicolor/32x32/apps/$id.png" \
         "share/icons/hicolor/64x64/apps/$id.png" \
         "share/icons/hicolor/128x128/apps/$id.png" \
-        "share/icons/hicolor/256x256/apps/$id.png" | sort
+        "share/icons/hicolor/256x256/apps/$id.png" \
+        share/man/man1/brindal.1.gz \
+        share/doc/brindal/copyright \
+        share/doc/brindal/changelog.gz | sort
 }
 
 fail() {

@@ -23,6 +23,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
@@ -273,7 +274,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScanThroughWindow, ::testing::ValuesIn(HostileCa
 // "Midi file" through the real player into a private null sink.
 class PlayThroughWindow : public ::testing::TestWithParam<HostileCase> {
   protected:
-    void SetUp() override { ASSERT_TRUE(pulse.Ready()); }
+    void SetUp() override {
+        BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
+        ASSERT_TRUE(pulse.Ready());
+    }
 
     brindal::testing::PulseServer pulse;
     RealSession session{PulseOnly()};
@@ -359,6 +363,7 @@ TEST_F(CutPiece, EveryCutScansToAClearOutcome) {
 }
 
 TEST_F(CutPiece, EveryCutPlaysOrIsRefusedThroughTheRealPlayer) {
+    BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
     brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
     playback::FluidSynthSetup setup;
@@ -426,6 +431,7 @@ TEST_F(SparseFile, ScanFinishesWithMemoryFlat) {
 }
 
 TEST_F(SparseFile, PlayerRefusesItWithMemoryFlat) {
+    BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
     brindal::testing::PulseServer pulse;
     ASSERT_TRUE(pulse.Ready());
     RealSession session;

@@ -11,6 +11,7 @@ source "$support/private_display.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
+skip_without_pulseaudio
 begin_session
 
 # Everything the program may reach for its settings and caches lies in one fresh folder.

@@ -10,12 +10,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <type_traits>
 
 #include "playback/player.h"
 #include "tests/support/as_unprivileged_user.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/recording_controls.h"
 #include "tests/support/resident_memory.h"
 #include "tests/support/sound_pieces.h"
@@ -241,6 +243,9 @@ template <typename Server>
 class RealSound : public ::testing::Test {
   protected:
     void SetUp() override {
+        if constexpr (std::is_same_v<Server, PulseServer>) {
+            BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
+        }
         ASSERT_TRUE(server_.Ready()) << "the private sound server did not start";
     }
 

@@ -16,12 +16,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/player.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pipewire_server.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/recording_controls.h"
 #include "tests/support/sound_pieces.h"
 
@@ -118,7 +120,12 @@ class SoundServer : public ::testing::Test {
   protected:
     using Recording = typename Kind::Recording;
 
-    void SetUp() override { ASSERT_TRUE(server_.Ready()) << "no private sound server"; }
+    void SetUp() override {
+        if constexpr (std::is_same_v<Kind, PulseAudio>) {
+            BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
+        }
+        ASSERT_TRUE(server_.Ready()) << "no private sound server";
+    }
 
     std::filesystem::path Write(const std::string& name, const Bytes& bytes) {
         const std::filesystem::path file = server_.Folder() / name;
@@ -278,6 +285,22 @@ TYPED_TEST(SoundServer, TheMixerShowsWhatTheUserSetAndBrindalOtherwise) {
         kill(program, SIGUSR1);
         int status = 0;
         waitpid(program, &status, 0);
+    }
+}
+
+// The private PipeWire stack takes no device: on a desktop its session manager's monitors would
+// take the real sound card, and the card could then become the default sink.
+TEST(PrivatePipeWire, ItsSessionManagerLoadsNoDeviceMonitor) {
+    testing::PipeWireServer server;
+    ASSERT_TRUE(server.Ready()) << "no private PipeWire stack";
+    const std::vector<std::string> scripts = server.LoadedScripts();
+    // Without the scripts it did load, the check below would pass whatever the log said.
+    // (suspend-node.lua is one of those, top-level in WirePlumber 0.4, under node/ in 0.5.)
+    ASSERT_TRUE(std::any_of(scripts.begin(), scripts.end(), [](const std::string& script) {
+        return script.ends_with("suspend-node.lua");
+    })) << "the session manager's log does not name the scripts it enabled";
+    for (const std::string& script : scripts) {
+        EXPECT_FALSE(script.starts_with("monitors/")) << "the session manager loaded " << script;
     }
 }
 

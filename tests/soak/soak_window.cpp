@@ -18,6 +18,7 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_driver.h"
 
@@ -34,6 +35,9 @@ constexpr const char* kResidentMemoryNote = " (the sanitizer's quarantine counts
 #else
 constexpr const char* kResidentMemoryNote = "";
 #endif
+
+// The exit status CTest counts as a skipped run.
+constexpr int kSkipped = 77;
 
 struct Figures {
     long rss_kib = 0;
@@ -99,6 +103,10 @@ int main(int argc, char* argv[]) {
     const int warm_up = std::max(10, cycles / 10);
 
     QApplication application(argc, argv);
+    if (const auto why = brindal::testing::WhyNoPulseAudio()) {
+        std::printf("skipped: %s\n", why->c_str());
+        return kSkipped;
+    }
     brindal::testing::PulseServer pulse;
     if (!pulse.Ready()) {
         std::fprintf(stderr, "the private PulseAudio server did not start\n");

@@ -8,6 +8,7 @@
 #include <functional>
 #include <iterator>
 #include <ranges>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/pulse_server.h"
@@ -28,7 +29,8 @@ std::string ReadText(const std::filesystem::path& file) {
 }
 
 // The session manager's device monitors stay off: on a desktop they would take the real sound
-// card, which could then become the default sink instead of the null one.
+// card, which could then become the default sink instead of the null one. WirePlumber 0.4 reads
+// Lua files, 0.5 only its own configuration format; each ignores the other's.
 void WriteSessionManagerSetup(const std::filesystem::path& config) {
     WriteText(config / "wireplumber/main.lua.d/60-brindal-no-devices.lua",
               "alsa_monitor.enabled = false\n"
@@ -36,7 +38,36 @@ void WriteSessionManagerSetup(const std::filesystem::path& config) {
               "libcamera_monitor.enabled = false\n");
     WriteText(config / "wireplumber/bluetooth.lua.d/60-brindal-no-devices.lua",
               "bluez_monitor.enabled = false\n");
+    WriteText(config / "wireplumber/wireplumber.conf.d/60-brindal-no-devices.conf",
+              "wireplumber.profiles = {\n"
+              "  main = {\n"
+              "    monitor.alsa = disabled\n"
+              "    monitor.alsa-midi = disabled\n"
+              "    monitor.bluez = disabled\n"
+              "    monitor.bluez-midi = disabled\n"
+              "    monitor.v4l2 = disabled\n"
+              "    monitor.libcamera = disabled\n"
+              "  }\n"
+              "}\n");
 }
+
+// A session bus that starts no service by itself: on a desktop the standard one would start
+// the desktop's own services for the stack, such as gvfs, whose FUSE mount in the runtime
+// folder then outlives the stack, and the portal's permission store.
+void WriteBusSetup(const std::filesystem::path& file, const std::filesystem::path& socket) {
+    const std::string listen = "  <listen>unix:path=" + socket.string() + "</listen>\n";
+    WriteText(file, "<busconfig>\n  <type>session</type>\n" + listen + R"(  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+}
+
+// What the session manager logs as it enables each of its scripts, device monitors among them.
+constexpr std::string_view kScriptEnabled = "enabling plugin 'script:";
 
 bool WaitUntil(const std::function<bool()>& done, const std::function<bool()>& alive,
                std::chrono::milliseconds limit) {
@@ -82,8 +113,11 @@ bool PipeWireServer::Start() {
         return [path] { return std::filesystem::exists(path); };
     };
 
-    pids_.push_back(Spawn(
-        {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + bus.string()}, {}, env));
+    const std::filesystem::path bus_setup = folder_.Path() / "bus.conf";
+    WriteBusSetup(bus_setup, bus);
+    pids_.push_back(
+        Spawn({"dbus-daemon", "--config-file=" + bus_setup.string(), "--nofork", "--nopidfile"}, {},
+              env));
     if (!WaitUntil(exists(bus), alive, 5s)) {
         return false;
     }
@@ -91,7 +125,11 @@ bool PipeWireServer::Start() {
     if (!WaitUntil(exists(folder_.Path() / "pipewire-0"), alive, 5s)) {
         return false;
     }
-    pids_.push_back(Spawn({"wireplumber"}, {}, env));
+    // Its log at the level that names every script it enables, kept for LoadedScripts.
+    std::vector<std::string> session_manager_env = env;
+    session_manager_env.push_back("WIREPLUMBER_DEBUG=4");
+    pids_.push_back(Spawn({"sh", "-c", "exec wireplumber 2>\"$0\"", SessionManagerLog().string()},
+                          {}, session_manager_env));
     pids_.push_back(Spawn({"pipewire-pulse"}, {}, env));
     const auto answers = [this] {
         return RunProgram({"pactl", "--server=" + address_, "info"}) == 0;
@@ -131,6 +169,23 @@ PipeWireServer::~PipeWireServer() {
     for (pid_t pid : pids_ | std::views::reverse) {
         End(pid);
     }
+}
+
+std::vector<std::string> PipeWireServer::LoadedScripts() const {
+    std::vector<std::string> scripts;
+    std::ifstream log(SessionManagerLog());
+    for (std::string line; std::getline(log, line);) {
+        const std::size_t at = line.find(kScriptEnabled);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::size_t begin = at + kScriptEnabled.size();
+        const std::size_t end = line.find('\'', begin);
+        if (end != std::string::npos) {
+            scripts.push_back(line.substr(begin, end - begin));
+        }
+    }
+    return scripts;
 }
 
 int PipeWireServer::PlayingStreams() const {

@@ -28,10 +28,14 @@ class PipeWireServer {
     // Streams currently playing into the server.
     int PlayingStreams() const;
     const std::filesystem::path& Folder() const { return folder_.Path(); }
+    // The scripts the session manager has enabled so far, as it names them
+    // ("monitors/alsa.lua", "linking/rescan.lua", ...), from its log.
+    std::vector<std::string> LoadedScripts() const;
 
   private:
     bool Start();
     bool AllRunning();
+    std::filesystem::path SessionManagerLog() const { return folder_.Path() / "wireplumber.log"; }
 
     TempFolder folder_;  // first made, last removed: the stack lives inside
     std::string address_;

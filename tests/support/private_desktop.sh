@@ -48,8 +48,14 @@ if $portal; then
     start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
     # The portal and its chooser keep their own records in a home of their own.
     mkdir -p "$work/portal-home" && mkdir -m 0700 "$work/portal-run"
+    # The portal sees the GTK backend alone, the one started here: with GNOME installed it
+    # would otherwise pick GNOME's, which nothing here starts. Up to version 1.16 it takes the
+    # backend whose UseIn names the desktop, later ones what portals.conf beside it prefers.
+    mkdir "$work/portals"
+    ln -s /usr/share/xdg-desktop-portal/portals/gtk.portal "$work/portals/gtk.portal"
+    printf '[preferred]\ndefault=gtk\n' >"$work/portals/portals.conf"
     portal_env=(env HOME="$work/portal-home" XDG_RUNTIME_DIR="$work/portal-run"
-        XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory)
+        XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=memory XDG_DESKTOP_PORTAL_DIR="$work/portals")
     # The chooser is on the bus before the portal starts, as in a desktop session.
     "${portal_env[@]}" /usr/libexec/xdg-desktop-portal-gtk --replace >"$work/portal-gtk.log" 2>&1 &
     private_server_stops+=("stop_started $!")

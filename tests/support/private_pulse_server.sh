@@ -6,6 +6,10 @@
 # settings and its runtime files in FOLDER and its output goes to FOLDER/pulse.log. It returns
 # non-zero, having said why, when the server does not come up. stop_private_pulse_server ends
 # it, by its process id, and waits for it.
+#
+# skip_without_pulseaudio ends the script with status 77, which the tests' CMake files count as
+# skipped, and says why, when PulseAudio's server is not installed: the set-up leaves it out
+# where installing it would remove the desktop's PipeWire audio.
 
 source "$(dirname "${BASH_SOURCE[0]}")/started_process.sh"
 
@@ -29,4 +33,11 @@ start_private_pulse_server() {
 stop_private_pulse_server() {
     stop_started "$private_pulse_server_pid"
     private_pulse_server_pid=
+}
+
+skip_without_pulseaudio() {
+    command -v pulseaudio >/dev/null && return 0
+    echo "SKIPPED: PulseAudio's server (pulseaudio) is not installed: the set-up leaves it out" \
+        "where installing it would remove the desktop's PipeWire audio"
+    exit 77
 }

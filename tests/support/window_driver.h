@@ -41,13 +41,13 @@ class WindowDriver {
   public:
     // The requirement keeps bounds given first from being taken for the media's arguments.
     template <typename... MediaArguments>
-    requires std::constructible_from<Media, MediaArguments...>
+        requires std::constructible_from<Media, MediaArguments...>
     explicit WindowDriver(MediaArguments&&... arguments)
         : WindowDriver(listing::ListingBounds{}, std::forward<MediaArguments>(arguments)...) {}
 
     // A window whose listings hold no more than `bounds`.
     template <typename... MediaArguments>
-    requires std::constructible_from<Media, MediaArguments...>
+        requires std::constructible_from<Media, MediaArguments...>
     explicit WindowDriver(listing::ListingBounds bounds, MediaArguments&&... arguments)
         : media(std::forward<MediaArguments>(arguments)...),
           window(media, dial, messages, nullptr, bounds) {

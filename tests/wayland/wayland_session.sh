@@ -20,6 +20,7 @@ source "$support/private_session_bus.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
+skip_without_pulseaudio
 begin_session
 # Every server's log, not only brindal's, tells why a session on Wayland failed.
 fail() {
@@ -108,9 +109,10 @@ ended_within 10 || fail "brindal still runs ten seconds after Exit"
 [ "$app_status" -eq 0 ] || fail "brindal ended with status $app_status"
 
 app_id=$(basename "$desktop_file" .desktop)
-grep -q "xdg_toplevel@[0-9]*\.set_title(\"Brindal\")" "$work/brindal.log" ||
+# WAYLAND_DEBUG writes an object as interface@id up to libwayland 1.22, interface#id from 1.23.
+grep -q "xdg_toplevel[@#][0-9]*\.set_title(\"Brindal\")" "$work/brindal.log" ||
     fail "brindal never gave its window the title \"Brindal\""
-grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/brindal.log" ||
+grep -q "xdg_toplevel[@#][0-9]*\.set_app_id(\"$app_id\")" "$work/brindal.log" ||
     fail "brindal never gave its window the app id \"$app_id\""
 echo "brindal ran natively on Wayland as \"$app_id\", worked over AT-SPI, survived maximizing," \
     "and exited with status 0"

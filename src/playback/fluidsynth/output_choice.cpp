@@ -15,9 +15,14 @@ namespace brindal::playback {
 namespace {
 
 // Outputs tried first when the caller names none: the desktop's sound server (PipeWire serves
-// it too), then the kernel's. "file" is no sound output: it writes a file.
+// it too), then the kernel's.
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
-constexpr const char* kNoOutputDriver = "file";
+// Outputs tried only when asked for by name. "file" is no sound output: it writes a file.
+// "pipewire" (FluidSynth 2.4) works only once the program has initialised libpipewire itself,
+// and fails with libpipewire's errors on standard error otherwise; even then its stream reaches
+// the mixer without the program's name, icon and media role, and it starts no sooner than the
+// "pulseaudio" output, which PipeWire plays as well.
+constexpr const char* kNotByDefault[] = {"file", "pipewire"};
 
 #ifdef BRINDAL_WITH_ALSA
 // ALSA reports every device it fails to open on standard error, eight lines at each start when
@@ -34,6 +39,11 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool OnlyByName(const std::string& name) {
+    return std::find(std::begin(kNotByDefault), std::end(kNotByDefault), name) !=
+           std::end(kNotByDefault);
+}
+
 std::vector<std::string> DriverOrder(fluid_settings_t* settings,
                                      const std::vector<std::string>& asked,
                                      const std::string& working) {
@@ -44,7 +54,7 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
     if (wanted.empty()) {
         wanted.assign(std::begin(kPreferredDrivers), std::end(kPreferredDrivers));
         for (const std::string& name : offered) {
-            if (name != kNoOutputDriver && !Contains(wanted, name)) {
+            if (!OnlyByName(name) && !Contains(wanted, name)) {
                 wanted.push_back(name);
             }
         }
