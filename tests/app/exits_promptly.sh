@@ -13,6 +13,7 @@ support=$(dirname "$0")/../support
 source "$support/private_display.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
+skip_without_pulseaudio
 
 begin_session
 start_private_display "$work" || fail "Xvfb did not start"

@@ -45,7 +45,10 @@ start_private_display "$work" || fail "Xvfb did not start"
 start_private_session_bus "$work/session" || fail "the session bus did not start"
 start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
 enable_accessibility
-start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
+# Only the case that plays needs a sound server.
+if command -v pulseaudio >/dev/null; then
+    start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
+fi
 
 status=0
 QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" "$brindal" --bogus >"$work/out" 2>"$work/err" ||
@@ -76,5 +79,9 @@ run chosen "$work/music/piece.mid" other.mid third.mid
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "2 more ignored" "$work/stderr" ||
     fail "three files: brindal said: $(cat "$work/stderr")"
 echo "three files: the first chosen, and one line on standard error: $(cat "$work/stderr")"
+if ! command -v pulseaudio >/dev/null; then
+    echo "every command line but the one that plays did as expected"
+    skip_without_pulseaudio
+fi
 run plays "caf"$'\xe9'".mid"
 echo "all command lines did as expected"

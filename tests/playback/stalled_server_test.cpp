@@ -23,6 +23,7 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/player.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/pulseaudio_installed.h"
 #include "tests/support/recording_controls.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/sound_pieces.h"
@@ -131,6 +132,7 @@ class Stall : public ::testing::Test {
 class StoppedServer : public Stall {
   protected:
     void SetUp() override {
+        BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
         ASSERT_TRUE(server_.Ready()) << "no private sound server";
         // The libraries' threads that start once and stay are running before anything is
         // counted.
