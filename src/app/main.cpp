@@ -11,7 +11,9 @@
 #include "app/command_line.h"
 #include "app/sound_module_service.h"
 #include "playback/stream_identity.h"
+#ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
+#endif
 #include "window/dialogs.h"
 #include "window/paths.h"
 #include "window/quorvel.h"
@@ -105,7 +107,12 @@ int main(int argc, char* argv[]) {
     // sound library is even mapped.
     brindal::app::SoundModuleService service(
         brindal::app::SoundModuleCandidates(QCoreApplication::applicationDirPath()));
+#ifdef _WIN32
+    brindal::window::StartFolder start;
+    brindal::window::QtFileDialog dial(start);
+#else
     brindal::portal::DesktopFileDialog dial;
+#endif
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
     window.Form_Load();
