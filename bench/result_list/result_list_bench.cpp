@@ -210,7 +210,7 @@ int main(int argc, char* argv[]) {
         for (int round = 0; round < std::min(rounds, 3); ++round) {
             times.push_back(LongRow(longRow));
         }
-        const auto median = [&times](double LongRowTimes::*field) {
+        const auto median = [&times](double LongRowTimes::* field) {
             std::vector<double> values;
             for (const LongRowTimes& t : times) {
                 values.push_back(t.*field);

@@ -67,9 +67,7 @@ class TempFolder {
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& Path() const {
-        return path_;
-    }
+    const std::filesystem::path& Path() const { return path_; }
 
     // Writes `bytes` to `name` in the folder, making the folders on the way; returns its path.
     std::filesystem::path Write(const std::filesystem::path& name,
