@@ -7,7 +7,11 @@ module=$1
 program=$2
 markers='^(__bss_start|_edata|_end)$'
 
-defined() { nm -D --defined-only "$1" | awk '{print $NF}' | grep -Ev "$markers" | sort || true; }
+# Newer binutils name a symbol with its version ("stdout@GLIBC_2.2.5"); the name alone is compared.
+defined() {
+    nm -D --defined-only "$1" | awk '{sub(/@.*/, "", $NF); print $NF}' | grep -Ev "$markers" |
+        sort || true
+}
 
 status=0
 got=$(defined "$module")

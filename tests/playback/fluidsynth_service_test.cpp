@@ -181,6 +181,7 @@ TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
 // library, should it fail to start its audio thread, frees its buffers twice on the way out, so
 // the start does not reach it.
 TEST(StartFailureNoMemory, AStartWithoutRoomForTheStreamsThreadsSaysSo) {
+    BRINDAL_SKIP_WITHOUT_PULSEAUDIO();
     PulseServer server;
     ASSERT_TRUE(server.Ready());
     TempFolder folder;

@@ -61,7 +61,7 @@ wait "$program_pid" || fail "the test program failed"
 # of libwayland's protocol log.
 read -r from to < <(sed -n 's/^work from \([0-9.]*\) to \([0-9.]*\)$/\1 \2/p' "$work/program.log")
 [ -n "${to:-}" ] || fail "the program did not say when its work ran"
-arrived=$(sed -n 's/^\[ *\([0-9.]*\)\] wl_pointer@[0-9]*\.set_cursor(.*/\1/p' "$work/weston.log" |
+arrived=$(sed -n 's/^\[ *\([0-9.]*\)\] wl_pointer[@#][0-9]*\.set_cursor(.*/\1/p' "$work/weston.log" |
     awk -v from="$from" -v to="$to" '$1 >= from && $1 < to { printf " %.1f", $1 - from }')
 echo "pointer changes that weston received during the $(awk -v a="$from" -v b="$to" \
     'BEGIN { printf "%d", b - a }') ms of work, in ms after it began:${arrived:- none}"
