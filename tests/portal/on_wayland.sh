@@ -43,7 +43,9 @@ weston)
         --width=1000 --height=740 --use-pixman --idle-time=0 >"$work/weston.log" 2>&1 &
     ;;
 sway)
-    : >"$work/sway.conf"
+    # No X server of sway's: an X display number it reserved could be one that another test's
+    # Xvfb, which takes its number without a lock file, already serves.
+    echo "xwayland disable" >"$work/sway.conf"
     as_user=()
     if [ "$(id -u)" -eq 0 ]; then
         chmod 0755 "$work"

@@ -78,7 +78,9 @@ stop_brindal() {
     local traced=
     [ -z "$session_folder" ] ||
         traced=$(head -n1 "$session_folder/trace" 2>/dev/null | cut -d' ' -f1 || true)
-    [ -n "$app_pid" ] && [ -n "$traced" ] && kill -KILL "$traced" 2>/dev/null || true
+    # Only while it is still strace's: once it has ended, its id may be another program's.
+    [ -n "$app_pid" ] && [ -n "$traced" ] && [ "$(parent_of "$traced")" = "$app_pid" ] &&
+        kill -KILL "$traced" 2>/dev/null || true
     stop_started "$app_pid"
     app_pid=
 }

@@ -27,12 +27,26 @@ wait_until_up() {
     return 1
 }
 
-# stop_started PID ends the process PID, if one is given, and waits for it.
+# parent_of PID prints the process id of PID's parent, or nothing once PID has ended.
+parent_of() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # The name in parentheses may hold blanks: the state and the parent follow the last ")".
+    stat=${stat##*) }
+    echo "${stat#* }" | cut -d' ' -f1
+}
+
+# stop_started PID ends the process PID, if one is given, and waits for it. A process that has
+# ended already may have left its id to another program, this machine's or another test's: only
+# a child of this shell is stopped.
 stop_started() {
-    if [ -n "${1:-}" ]; then
+    [ -n "${1:-}" ] || return 0
+    local parent
+    parent=$(parent_of "$1")
+    if [ "$parent" = "$$" ] || [ "$parent" = "$BASHPID" ]; then
         kill "$1" 2>/dev/null || true
-        wait "$1" 2>/dev/null || true
     fi
+    wait "$1" 2>/dev/null || true
 }
 
 stop_private_servers() {
