@@ -22,9 +22,9 @@
 #include <string>
 #include <variant>
 
+#include "file_names/qt/paths.h"
 #include "file_uri/file_uri.h"
 #include "portal/parent_window.h"
-#include "window/paths.h"
 
 namespace brindal::portal {
 
@@ -120,7 +120,7 @@ QString RequestPath(const QDBusConnection& bus, const QString& token) {
 
 // A folder as the portal takes it: its bytes in the file system's encoding, ending in a zero.
 QByteArray FolderBytes(const QString& folder) {
-    QByteArray bytes = window::BytesFromName(folder);
+    QByteArray bytes = file_names::BytesFromName(folder);
     bytes.append('\0');
     return bytes;
 }
@@ -260,7 +260,7 @@ QString ChosenFile(const QString& uri) {
         }
         throw window::RefusedChoice(kUnreadableAnswer);
     }
-    return window::NameFromPath(std::get<std::filesystem::path>(local));
+    return file_names::NameFromPath(std::get<std::filesystem::path>(local));
 }
 
 // What a Response says: the chosen file, or nothing when the user cancelled. Its arguments must

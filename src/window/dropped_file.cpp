@@ -5,8 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "file_names/qt/paths.h"
 #include "file_uri/file_uri.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 
@@ -30,7 +30,7 @@ std::optional<QString> FileFromUriList(const QByteArray& uriList) {
     if (file == nullptr) {
         return std::nullopt;
     }
-    return NameFromPath(*file);
+    return file_names::NameFromPath(*file);
 }
 
 std::optional<QString> DroppedFile(const QMimeData& data) {

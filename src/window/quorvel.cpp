@@ -20,11 +20,11 @@
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "file_names/qt/paths.h"
 #include "window/busy_pointer.h"
 #include "window/command_guard.h"
 #include "window/dropped_file.h"
 #include "window/face_button.h"
-#include "window/paths.h"
 #include "window/result_list_view.h"
 #include "window/scroll_bar_style.h"
 
@@ -333,7 +333,7 @@ void Quorvel::ScanCurrentFile() {
     scanner::ScanReport report;
     {
         BusyPointer busy;
-        report = scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_,
+        report = scanner::ExamineMidifile(file_names::ToPath(CurrentFile_), ScanState_, LineTable_,
                                           [&busy] { busy.Advanced(); });
     }
     // A scan cut short keeps what it found before the failure; show that first.
@@ -416,7 +416,7 @@ void Quorvel::FileGet_Click() {
     if (Choosing_) {
         return;
     }
-    Player_.StartPlay(ToPath(CurrentFile_));
+    Player_.StartPlay(file_names::ToPath(CurrentFile_));
 }
 
 void Quorvel::StopIt_Click() {
