@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "playback/fluidsynth/playable_midi.h"
+#include "playback/playable_midi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brindal::playback;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "window/paths.h"
+#include "file_names/qt/paths.h"
 
 namespace brindal::app {
 
@@ -36,7 +36,7 @@ CommandLine ReadCommandLine(const std::vector<QByteArray>& arguments,
     // The parser works on text; every argument keeps its bytes through the lossless names.
     QStringList words{QStringLiteral("brindal")};
     for (const QByteArray& argument : arguments) {
-        words << window::NameFromBytes(argument);
+        words << file_names::NameFromBytes(argument);
     }
     QCommandLineParser parser;
     parser.addOption(kHelp);
@@ -59,8 +59,8 @@ CommandLine ReadCommandLine(const std::vector<QByteArray>& arguments,
     }
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
-        line.file =
-            window::NameFromBytes(Absolute(window::BytesFromName(files.first()), workingFolder));
+        line.file = file_names::NameFromBytes(
+            Absolute(file_names::BytesFromName(files.first()), workingFolder));
         line.ignoredFiles = static_cast<int>(files.size()) - 1;
     }
     return line;

@@ -14,8 +14,8 @@
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
 #endif
+#include "file_names/qt/paths.h"
 #include "window/dialogs.h"
-#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "encoding/hex_digit.h"
+
 namespace brindal::file_uri {
 
 namespace {
@@ -21,19 +23,6 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerCase) {
         }
     }
     return true;
-}
-
-std::optional<int> HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -81,8 +70,8 @@ std::variant<std::filesystem::path, UriRefusal> LocalFileFromUri(std::string_vie
         if (i + 2 >= rest.size()) {
             return UriRefusal::Unreadable;
         }
-        const std::optional<int> high = HexValue(rest[i + 1]);
-        const std::optional<int> low = HexValue(rest[i + 2]);
+        const std::optional<int> high = encoding::HexValue(rest[i + 1]);
+        const std::optional<int> low = encoding::HexValue(rest[i + 2]);
         if (!high || !low) {
             return UriRefusal::Unreadable;
         }

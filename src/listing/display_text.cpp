@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "encoding/utf8.h"
+
 namespace brindal::listing {
 
 namespace {
@@ -50,76 +52,6 @@ char32_t Visible(char32_t c) {
     return c;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The code points of `text` if it is well-formed UTF-8: shortest forms only, no surrogates,
-// nothing above U+10FFFF.
-std::optional<std::u32string> DecodeUtf8(std::string_view text) {
-    std::u32string decoded;
-    decoded.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        char32_t c = 0;
-        char32_t smallest = 0;
-        if (lead < 0x80) {
-            length = 1;
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            c = lead & 0x1F;
-            smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            c = lead & 0x0F;
-            smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            c = lead & 0x07;
-            smallest = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < length) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (!IsContinuation(next)) {
-                return std::nullopt;
-            }
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        decoded += c;
-        i += length;
-    }
-    return decoded;
-}
-
 bool IsPlainAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -131,7 +63,7 @@ std::string DisplayText(std::string_view line) {
     // Only a line that is not plain ASCII needs decoding: every other one is read byte by byte
     // as Windows-1252, with no copy of it made.
     const std::optional<std::u32string> decoded =
-        IsPlainAscii(line) ? std::nullopt : DecodeUtf8(line);
+        IsPlainAscii(line) ? std::nullopt : encoding::DecodeUtf8(line);
     const std::size_t count = decoded ? decoded->size() : line.size();
     const auto character = [&](std::size_t i) {
         return decoded ? (*decoded)[i] : Windows1252(static_cast<unsigned char>(line[i]));
@@ -143,7 +75,7 @@ std::string DisplayText(std::string_view line) {
         if (character(i) == '\r' && i + 1 < count && character(i + 1) == '\n') {
             ++i;
         }
-        AppendUtf8(shown, Visible(character(i)));
+        encoding::AppendUtf8(shown, Visible(character(i)));
     }
     return shown;
 }

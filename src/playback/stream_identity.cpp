@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "encoding/hex_digit.h"
+
 namespace brindal::playback {
 namespace {
 
@@ -25,19 +27,6 @@ bool AsciiKey(std::string_view key) {
         }
     }
     return !key.empty();
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -78,7 +67,7 @@ std::optional<std::map<std::string, std::string>> ParsePropertyList(std::string_
             at += 4;
             std::string digits;
             while (!end() && !Blank(text[at])) {
-                if (HexDigit(text[at]) < 0) {
+                if (!encoding::HexValue(text[at])) {
                     return std::nullopt;
                 }
                 digits += text[at++];
@@ -87,7 +76,8 @@ std::optional<std::map<std::string, std::string>> ParsePropertyList(std::string_
                 return std::nullopt;
             }
             for (std::size_t i = 0; i < digits.size(); i += 2) {
-                value += static_cast<char>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1]));
+                value += static_cast<char>(*encoding::HexValue(digits[i]) * 16 +
+                                           *encoding::HexValue(digits[i + 1]));
             }
             // A text stored as bytes ends in its terminating zero.
             if (!value.empty() && value.back() == '\0') {

@@ -17,8 +17,8 @@
 #include <system_error>
 
 #include "address_space/address_space.h"
+#include "file_names/qt/paths.h"
 #include "window/command_guard.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 
@@ -105,9 +105,10 @@ class ByteExactFileDialog : public QFileDialog {
     void accept() override {
         const QStringList chosen = selectedFiles();
         if (chosen.size() == 1 && chosen.first().contains(QChar(0xFFFD))) {
-            const QString exact = NameQtShowed(chosen.first());
+            const QString exact = file_names::NameQtShowed(chosen.first());
             std::error_code error;
-            if (exact != chosen.first() && std::filesystem::is_regular_file(ToPath(exact), error)) {
+            if (exact != chosen.first() &&
+                std::filesystem::is_regular_file(file_names::ToPath(exact), error)) {
                 exact_ = exact;
                 QDialog::accept();
                 return;

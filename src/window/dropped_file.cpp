@@ -1,12 +1,13 @@
 #include "window/dropped_file.h"
 
+#include <QDropEvent>
 #include <QList>
 #include <QMimeData>
 #include <string_view>
 #include <variant>
 
+#include "file_names/qt/paths.h"
 #include "file_uri/file_uri.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 
@@ -30,7 +31,7 @@ std::optional<QString> FileFromUriList(const QByteArray& uriList) {
     if (file == nullptr) {
         return std::nullopt;
     }
-    return NameFromPath(*file);
+    return file_names::NameFromPath(*file);
 }
 
 std::optional<QString> DroppedFile(const QMimeData& data) {
@@ -39,6 +40,29 @@ std::optional<QString> DroppedFile(const QMimeData& data) {
         return std::nullopt;
     }
     return FileFromUriList(data.data(uriList));
+}
+
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
+    if (!DroppedFile(*event.mimeData())) {
+        return std::nullopt;
+    }
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event.possibleActions().testFlag(action)) {
+            return action;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Answer(QDropEvent& event) {
+    const std::optional<Qt::DropAction> action = DropActionFor(event);
+    if (!action) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(*action);
+    event.accept();
+    return true;
 }
 
 }  // namespace brindal::window

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <Qt>
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
 
 namespace brindal::window {
@@ -17,5 +19,12 @@ std::optional<QString> FileFromUriList(const QByteArray& uriList);
 
 // What a drag carries, if it is one local file.
 std::optional<QString> DroppedFile(const QMimeData& data);
+
+// How a drop is taken: the file is only read, so never moved, which would have the file manager
+// delete it. Nothing, when the drag offers no such action or carries no single local file.
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event);
+
+// Accepts the drag with the action it may take, or refuses it.
+bool Answer(QDropEvent& event);
 
 }  // namespace brindal::window

@@ -20,43 +20,18 @@
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
+#include "file_names/qt/paths.h"
+#include "report/report_text.h"
 #include "window/busy_pointer.h"
 #include "window/command_guard.h"
 #include "window/dropped_file.h"
 #include "window/face_button.h"
-#include "window/paths.h"
 #include "window/result_list_view.h"
 #include "window/scroll_bar_style.h"
 
 namespace brindal::window {
 
 namespace {
-
-// How a drop is taken: the file is only read, so never moved, which would have the file manager
-// delete it. Nothing, when the drag offers no such action or carries no single local file.
-std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
-    if (!DroppedFile(*event.mimeData())) {
-        return std::nullopt;
-    }
-    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
-        if (event.possibleActions().testFlag(action)) {
-            return action;
-        }
-    }
-    return std::nullopt;
-}
-
-// Accepts the drag with the action it may take, or refuses it.
-bool Answer(QDropEvent& event) {
-    const std::optional<Qt::DropAction> action = DropActionFor(event);
-    if (!action) {
-        event.ignore();
-        return false;
-    }
-    event.setDropAction(*action);
-    event.accept();
-    return true;
-}
 
 // The layout is drawn in twips; at the usual screen resolution 15 twips make one pixel.
 constexpr int kTwipsPerPixel = 15;
@@ -108,23 +83,15 @@ QFont ListFont() {
     return font;
 }
 
-// The text a message box shows, with the line breaks the program writes as "\r\n".
-QString MessageText(std::string_view text) {
-    return QString::fromStdString(std::string(text))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// A bound in bytes as the boxes give it: whole gibibytes or mebibytes where it is one.
-QString SizeText(std::uint64_t bytes) {
-    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-    constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
-    if (bytes >= kGiB && bytes % kGiB == 0) {
-        return QStringLiteral("%1 GiB").arg(bytes / kGiB);
+// What the user is told of a command that could not finish.
+QString FailureText(const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+        return QStringLiteral("There was not enough memory to finish the command.");
     }
-    if (bytes >= kMiB && bytes % kMiB == 0) {
-        return QStringLiteral("%1 MiB").arg(bytes / kMiB);
+    if (dynamic_cast<const CommandRefused*>(&failure) != nullptr) {
+        return QString::fromStdString(failure.what());
     }
-    return QStringLiteral("%1 bytes").arg(bytes);
+    return QStringLiteral("The command could not be finished: %1").arg(failure.what());
 }
 
 }  // namespace
@@ -333,7 +300,7 @@ void Quorvel::ScanCurrentFile() {
     scanner::ScanReport report;
     {
         BusyPointer busy;
-        report = scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_,
+        report = scanner::ExamineMidifile(file_names::ToPath(CurrentFile_), ScanState_, LineTable_,
                                           [&busy] { busy.Advanced(); });
     }
     // A scan cut short keeps what it found before the failure; show that first.
@@ -348,47 +315,16 @@ void Quorvel::ScanCurrentFile() {
 }
 
 void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
-    const QString title = QString::fromLatin1(kApplicationTitle);
-    if (report.verdict == scanner::ScanVerdict::HeaderRefused) {
-        Messages_.ShowMessage(this, title, MessageText(scanner::kBadHeaderMessage));
-        return;
-    }
-    const QString name = QFileInfo(CurrentFile_).fileName();
-    Messages_.ShowMessage(this, title,
-                          QStringLiteral("Could not read the file \"%1\".").arg(name) +
-                              QLatin1Char('\n') + MessageText(report.reason));
+    // The name goes in with its own bytes and comes back out with them, as the window holds it.
+    const QByteArray name = file_names::BytesFromName(QFileInfo(CurrentFile_).fileName());
+    const std::string text = report::UnscannedFileText(report, name.toStdString());
+    Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle),
+                          file_names::NameFromBytes(QByteArray::fromStdString(text)));
 }
 
 void Quorvel::ReportCutListing(scanner::ListingEnd end) {
-    const QString count = QString::number(LineTable_.LineCount());
-    QString text;
-    switch (end) {
-        case scanner::ListingEnd::AtBound:
-            text = LineTable_.TextFull()
-                       ? QStringLiteral(
-                             "The list stops here: its lines hold %1 of text, as much "
-                             "as one listing may. It holds %2 lines. The rest of the "
-                             "file was not scanned.")
-                             .arg(SizeText(LineTable_.Bounds().textBytes), count)
-                       : QStringLiteral(
-                             "The list stops here: it holds %1 lines, as many as one "
-                             "listing may. The rest of the file was not scanned.")
-                             .arg(count);
-            break;
-        case scanner::ListingEnd::AtByteBound:
-            text = QStringLiteral(
-                       "The list stops here: one scan reads the first %1 of a file, "
-                       "and this file is larger. The list holds %2 lines.")
-                       .arg(SizeText(scanner::kMostBytesScanned), count);
-            break;
-        default:
-            text = QStringLiteral(
-                       "There was not enough memory to list the whole file. The list "
-                       "stops here: it holds %1 lines.")
-                       .arg(count);
-            break;
-    }
-    Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+    Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle),
+                          QString::fromStdString(report::CutListingText(end, LineTable_)));
 }
 
 void Quorvel::Run(void (Quorvel::*command)()) {
@@ -399,14 +335,8 @@ void Quorvel::Run(void (Quorvel::*command)()) {
 }
 
 void Quorvel::ReportFailure(const std::exception& failure) {
-    const QString text =
-        dynamic_cast<const std::bad_alloc*>(&failure) != nullptr
-            ? QStringLiteral("There was not enough memory to finish the command.")
-        : dynamic_cast<const CommandRefused*>(&failure) != nullptr
-            ? QString::fromStdString(failure.what())
-            : QStringLiteral("The command could not be finished: %1").arg(failure.what());
     try {
-        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), text);
+        Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle), FailureText(failure));
     } catch (const std::exception&) {
         // Not even the message could be shown; the window still carries on.
     }
@@ -416,7 +346,7 @@ void Quorvel::FileGet_Click() {
     if (Choosing_) {
         return;
     }
-    Player_.StartPlay(ToPath(CurrentFile_));
+    Player_.StartPlay(file_names::ToPath(CurrentFile_));
 }
 
 void Quorvel::StopIt_Click() {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "file_names/qt/paths.h"
 #include "tests/support/qstring_printer.h"
-#include "window/paths.h"
 
 namespace brindal::app {
 namespace {
@@ -50,7 +50,7 @@ TEST(CommandLineTest, ReadsTheOptionsAndTheFile) {
         SCOPED_TRACE(testing::PrintToString(c.words));
         const CommandLine line = Read(c.words);
         EXPECT_EQ(line.action, c.action);
-        EXPECT_EQ(window::ToPath(line.file).native(), c.file);
+        EXPECT_EQ(file_names::ToPath(line.file).native(), c.file);
         EXPECT_EQ(line.ignoredFiles, c.ignored);
     }
 }

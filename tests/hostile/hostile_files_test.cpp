@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "file_names/qt/paths.h"
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "tests/support/as_unprivileged_user.h"
 #include "tests/support/folder_snapshot.h"
@@ -28,7 +29,6 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_names.h"
 #include "tests/support/window_driver.h"
-#include "window/paths.h"
 
 namespace brindal::hostile {
 namespace {
@@ -197,13 +197,13 @@ std::vector<HostileCase> HostileCases() {
          "Permission to read the file was denied."},
         {"name with spaces", good("my old song.mid"), {}, false, "", kGoodLines, ""},
         {"non-ASCII name in a non-ASCII folder",
-         good(fs::path("Neue Lieder ♪") / window::ToPath(unicode)),
+         good(fs::path("Neue Lieder ♪") / file_names::ToPath(unicode)),
          {},
          false,
          "",
          kGoodLines,
          ""},
-        {"non-ASCII name removed after Get file", good(window::ToPath(unicode)),
+        {"non-ASCII name removed after Get file", good(file_names::ToPath(unicode)),
          [](const fs::path& p) { fs::remove(p); }, false,
          CouldNotRead(unicode, "The file does not exist."), 0, "The file does not exist."},
     };

@@ -18,10 +18,11 @@ begin_session
 make_session_home "$work"
 home=$session_home
 mkdir -p "$work/music"
+piece=$work/music/piece.mid
 
 # A short piece: a title, a tempo and one held note.
 printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\207\100\200\74\100\0\377\57\0' \
-    >"$work/music/piece.mid"
+    >"$piece"
 
 start_private_display "$work" || fail "no private X server"
 start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
@@ -30,24 +31,6 @@ start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
 # a bus itself (dbus-launch), which no desktop session lets it do.
 start_traced_brindal "$brindal" DBUS_SESSION_BUS_ADDRESS="unix:path=$session_runtime/bus" \
     PULSE_SERVER="$PULSE_SERVER"
-
-# The id of the first visible window whose name matches, or nothing.
-visible_window() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
-}
-shows() {
-    [ -n "$(visible_window "$1")" ]
-}
-gone() {
-    ! shows "$1"
-}
-# How often the traced program opened the piece to read it.
-piece_opens() {
-    grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$work/trace" 2>/dev/null || true
-}
-opened_more_than() {
-    [ "$(piece_opens)" -gt "$1" ]
-}
 
 # Strace slows a Qt program's start down a lot on a busy machine.
 wait_within 60 "brindal did not show its window" shows '^Brindal$'
@@ -64,7 +47,7 @@ choose_piece() {
     xdotool windowfocus "$dialog" 2>/dev/null || true
     within 5 has_focus || return 1
     xdotool key ctrl+a
-    xdotool type --delay 5 "$work/music/piece.mid"
+    xdotool type --delay 5 "$piece"
     xdotool key Return
     within 5 gone '^Open'
 }
@@ -83,7 +66,7 @@ reap_brindal
 # Proof that the session ran: the piece was opened twice (to play it, to scan it) and a
 # stream was opened on the private sound server.
 trace=$(whole_trace)
-opens=$(grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$trace" || true)
+opens=$(grep -c "openat(AT_FDCWD, \"$piece\", O_RDONLY" "$trace" || true)
 [ "$opens" -ge 2 ] || fail "the piece was opened $opens times, not played and scanned"
 grep -q "connect(.*sun_path=\"$work/pulse/native\"}, [0-9]*) = 0" "$trace" ||
     fail "no connection to the sound server"

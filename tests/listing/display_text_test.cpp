@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/test_names.h"
@@ -14,6 +15,10 @@ struct Case {
     std::string stored;
     std::string shown;  // UTF-8
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class DisplayTextTest : public ::testing::TestWithParam<Case> {};
 

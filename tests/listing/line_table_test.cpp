@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,10 @@ struct BoundCase {
     ListingBounds bounds;
     std::size_t kept;
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoundedTable : public ::testing::TestWithParam<BoundCase> {};
 

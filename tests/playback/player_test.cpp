@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ struct FailedStart {
     PlaybackFailure failure;  // expected in the tooltip
     std::vector<std::string> log;
 };
+
+void PrintTo(const FailedStart& c, std::ostream* os) {
+    *os << "failing at " << c.fail_at << (c.other_error ? " with another error" : "");
+}
 
 class PlayerFailedStart : public PlayerTest, public ::testing::WithParamInterface<FailedStart> {};
 

@@ -21,16 +21,16 @@
 #include <optional>
 #include <ostream>
 
+#include "file_names/qt/paths.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scoped_variable.h"
-#include "window/paths.h"
 
 namespace brindal::portal {
 namespace {
 
+using file_names::ToPath;
 using window::FileFilter;
-using window::ToPath;
 
 using brindal::testing::ScopedVariable;
 

@@ -17,10 +17,10 @@
 #include <optional>
 #include <ostream>
 
+#include "file_names/qt/paths.h"
 #include "portal/desktop_file_dialog.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/window_doubles.h"
-#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace brindal::portal {
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A name that is not UTF-8 reaches the window with its own bytes.
         AnswerCase{"not_utf8",
                    Uris({"file:///tmp/caf%E9.mid"}),
-                   brindal::window::NameFromBytes(QByteArray("/tmp/caf\xe9.mid")),
+                   brindal::file_names::NameFromBytes(QByteArray("/tmp/caf\xe9.mid")),
                    {}},
         AnswerCase{"cancelled", {QStringLiteral("--cancel")}, std::nullopt, {}},
         AnswerCase{"early_on_an_old_path",

@@ -10,20 +10,9 @@ shift
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 support=$(dirname "$0")/../support
 source "$support/private_session_bus.sh"
+source "$support/private_work.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    stop_private_servers
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "on_wayland: $*" >&2
-    for log in "$work"/*.log "$work"/*/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
+begin_private_work on_wayland
 
 start_private_session_bus "$work/session" || fail "the session bus did not start"
 runtime=$work/run

@@ -16,26 +16,10 @@ begin_session
 
 make_session_home "$work"
 mkdir -p "$work/music"
-printf 'MThd\0\0\0\6\0\0\0\1\1\340' >"$work/music/piece.mid"
+piece=$work/music/piece.mid
+printf 'MThd\0\0\0\6\0\0\0\1\1\340' >"$piece"
 start_traced_brindal "$brindal" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
 
-# The id of the first visible window whose name matches, or nothing.
-visible_window() {
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
-}
-shows() {
-    [ -n "$(visible_window "$1")" ]
-}
-gone() {
-    ! shows "$1"
-}
-# How often the traced program opened the piece to read it.
-piece_opens() {
-    grep -c "openat(AT_FDCWD, \"$work/music/piece.mid\", O_RDONLY" "$work/trace" 2>/dev/null || true
-}
-opened_more_than() {
-    [ "$(piece_opens)" -gt "$1" ]
-}
 chooser_has_focus() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$chooser" ]
 }
@@ -64,7 +48,7 @@ choose_piece() {
     within 5 chooser_has_focus || return 1
     xdotool key ctrl+l
     xdotool key ctrl+a
-    xdotool type --delay 10 "$work/music/piece.mid"
+    xdotool type --delay 10 "$piece"
     xdotool key Delete Return
     within 5 gone '^Open$'
 }

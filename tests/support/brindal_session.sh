@@ -19,7 +19,10 @@
 # alternation of regular expressions) are what others' code in the process may add to the home.
 # whole_trace names the trace with each call on one line, for a script's own checks.
 #
-# within, wait_within, click and click_until wait for what a click or a start shows;
+# visible_window NAME gives the id of the first visible window whose name matches, or nothing;
+# shows NAME and gone NAME say whether one shows. piece_opens counts how often the traced program
+# opened the file $piece, which the script sets, to read it; opened_more_than N, whether more
+# than N times. within, wait_within, click and click_until wait for what a click or a start shows;
 # ended_within SECONDS waits for the program to end and reap_brindal collects its exit status.
 
 source "$(dirname "${BASH_SOURCE[0]}")/started_process.sh"
@@ -159,6 +162,24 @@ wait_within() {
     local seconds=$1 what=$2
     shift 2
     within "$seconds" "$@" || fail "$what within $seconds s"
+}
+
+# The id of the first visible window whose name matches, or nothing.
+visible_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+shows() {
+    [ -n "$(visible_window "$1")" ]
+}
+gone() {
+    ! shows "$1"
+}
+# How often the traced program opened the file $piece to read it.
+piece_opens() {
+    grep -c "openat(AT_FDCWD, \"$piece\", O_RDONLY" "$session_folder/trace" 2>/dev/null || true
+}
+opened_more_than() {
+    [ "$(piece_opens)" -gt "$1" ]
 }
 
 # click LEFT clicks the middle of a button in brindal's window, $window, given the button's left

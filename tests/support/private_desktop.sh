@@ -6,7 +6,6 @@
 # script's.
 # Usage: private_desktop.sh [--portal] COMMAND [ARGUMENT...]
 set -euo pipefail
-shopt -s globstar nullglob
 portal=false
 if [ "${1:-}" = --portal ]; then
     portal=true
@@ -15,20 +14,9 @@ fi
 support=$(dirname "$0")
 source "$support/private_display.sh"
 source "$support/private_session_bus.sh"
+source "$support/private_work.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    stop_private_servers
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "private desktop: $*" >&2
-    for log in "$work"/**/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
+begin_private_work "private desktop"
 on_the_bus() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.GetNameOwner "$1" >/dev/null 2>&1

@@ -21,18 +21,18 @@
 #include <utility>
 #include <vector>
 
+#include "file_names/qt/paths.h"
 #include "listing/line_table.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_doubles.h"
-#include "window/paths.h"
 #include "window/quorvel.h"
 
 namespace brindal::testing {
 
 // The name a file dialog gives for `file`: the one the file system holds, byte for byte.
 inline QString DialogName(const std::filesystem::path& file) {
-    return window::NameFromBytes(QByteArray::fromStdString(file.native()));
+    return file_names::NameFromBytes(QByteArray::fromStdString(file.native()));
 }
 
 // Owns the window and what it talks to; `Media` is made from the arguments given.

@@ -9,18 +9,9 @@ unset DISPLAY WAYLAND_DISPLAY
 
 support=$(dirname "$0")/../support
 source "$support/private_display.sh"
+source "$support/private_work.sh"
 
-work=$(mktemp -d)
-cleanup() {
-    stop_private_servers
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    tail -n 30 "$work/program.log" >&2 || true
-    exit 1
-}
+begin_private_work FAIL
 
 runtime=$work/run
 mkdir -m 0700 "$runtime"

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <functional>
 
+#include "file_names/qt/paths.h"
 #include "tests/window/when_shown.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(QtFileDialogTest, ANameThatIsNotUtf8KeepsItsBytes) {
     });
     const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
     ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(ToPath(*chosen).native(), old.toStdString());
+    EXPECT_EQ(file_names::ToPath(*chosen).native(), old.toStdString());
 }
 
 TEST_F(QtFileDialogTest, CancelChoosesNothing) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "file_names/qt/paths.h"
 #include "tests/support/window_driver.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -101,7 +101,7 @@ TEST_F(DragAndDropTest, OneFileIsTakenAndAnythingElseRefused) {
         EXPECT_EQ(States(), "----");
     }
     EXPECT_EQ(Drag({"--uri-list", Url(song) + "\r\n"}), "copy");
-    EXPECT_EQ(ToPath(window.CurrentFile()), song);
+    EXPECT_EQ(file_names::ToPath(window.CurrentFile()), song);
     EXPECT_EQ(States(), "+---");
 }
 

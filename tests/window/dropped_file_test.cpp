@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "file_names/qt/paths.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/window_driver.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -43,7 +43,7 @@ TEST(FileFromUriListTest, TakesOneLocalFileWithItsBytes) {
         const std::optional<QString> file = FileFromUriList(QByteArray(c.uriList));
         ASSERT_EQ(file.has_value(), c.file.has_value());
         if (file) {
-            EXPECT_EQ(ToPath(*file).native(), *c.file);
+            EXPECT_EQ(file_names::ToPath(*file).native(), *c.file);
         }
     }
 }
@@ -78,7 +78,7 @@ TEST_F(DropTest, ADroppedFileIsChosenAsGetFileWouldWhileTheMusicPlaysOn) {
     const std::unique_ptr<QMimeData> data(UriList(
         "file://" + QByteArray::fromStdString(other.native()).toPercentEncoding("/") + "\r\n"));
     EXPECT_TRUE(Drop(*data));
-    EXPECT_EQ(ToPath(window.CurrentFile()), other);
+    EXPECT_EQ(file_names::ToPath(window.CurrentFile()), other);
     EXPECT_TRUE(ListItems().isEmpty());
     EXPECT_EQ(States(), "++-+");  // as after "Get file": the poll goes on, and the music
     EXPECT_EQ(media.log.calls.back(), "run 1");

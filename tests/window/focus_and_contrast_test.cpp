@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "artwork/faces.h"
+#include "file_names/qt/paths.h"
 #include "tests/support/expected_colours.h"
 #include "tests/support/window_driver.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 namespace {

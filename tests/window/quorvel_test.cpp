@@ -18,9 +18,9 @@
 #include <string>
 #include <utility>
 
+#include "file_names/qt/paths.h"
 #include "tests/support/midi_bytes.h"
 #include "tests/support/window_driver.h"
-#include "window/paths.h"
 
 namespace brindal::window {
 namespace {
@@ -36,7 +36,7 @@ class QuorvelTest : public ::testing::Test, protected brindal::testing::WindowDr
     // Writes `name` in the driver's folder; its path as the file dialog would give it, made from
     // `name` itself, so that a name changed on its way to the file system shows.
     QString WriteFile(const QString& name, const Bytes& bytes) {
-        folder.Write(ToPath(name), bytes);
+        folder.Write(file_names::ToPath(name), bytes);
         return brindal::testing::DialogName(folder.Path()) + '/' + name;
     }
 
@@ -218,8 +218,8 @@ TEST_F(QuorvelTest, PlaybackStartedEnablesScanAndStop) {
     GetFile(song);
     Click("FileGet");
     EXPECT_EQ(States(), "-+++");
-    EXPECT_EQ(Calls(),
-              (std::vector<std::string>{"create 1", "render 1 " + ToPath(song).string(), "run 1"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{
+                           "create 1", "render 1 " + file_names::ToPath(song).string(), "run 1"}));
     EXPECT_EQ(Button("FileGet")->toolTip(), "Use Get file to choose a file to play again");
 }
 
@@ -273,7 +273,7 @@ TEST_F(QuorvelTest, GetFileCancelPlayWithNoFileEverChosenDisablesAll) {
 
 TEST_F(QuorvelTest, PlaybackProblemTooltipClearsAfterASuccess) {
     const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("not music"));
-    media.log.unplayable.insert(ToPath(bad));
+    media.log.unplayable.insert(file_names::ToPath(bad));
     GetFile(bad);
     Click("FileGet");
     EXPECT_EQ(Button("FileGet")->toolTip(), "Not a playable MIDI file");
@@ -286,7 +286,7 @@ TEST_F(QuorvelTest, FailedStartWhilePollingLeavesTimerThenPollEndsWithoutTheGrap
     GetFile(MidiFile());
     Click("FileGet");
     const QString bad = WriteFile(QStringLiteral("bad.mid"), Raw("x"));
-    media.log.unplayable.insert(ToPath(bad));
+    media.log.unplayable.insert(file_names::ToPath(bad));
     GetFile(bad);
     Click("FileGet");
     EXPECT_EQ(States(), "---+");  // the timer is left as it was
@@ -344,10 +344,12 @@ TEST_F(QuorvelTest, SecondFileStopsTheFirstAndCancelReplaysFromTheStart) {
     Click("FileGet");
     GetFile(std::nullopt);
     Click("FileGet");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{
-                           "create 1", "render 1 " + ToPath(first).string(), "run 1", "destroy 1",
-                           "create 2", "render 2 " + ToPath(second).string(), "run 2", "destroy 2",
-                           "create 3", "render 3 " + ToPath(second).string(), "run 3"}));
+    EXPECT_EQ(
+        Calls(),
+        (std::vector<std::string>{
+            "create 1", "render 1 " + file_names::ToPath(first).string(), "run 1", "destroy 1",
+            "create 2", "render 2 " + file_names::ToPath(second).string(), "run 2", "destroy 2",
+            "create 3", "render 3 " + file_names::ToPath(second).string(), "run 3"}));
 }
 
 TEST_F(QuorvelTest, ScanListsTheLinesInOrderAndOnlyOnce) {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "playback/fluidsynth/file_reading.h"
-#include "playback/fluidsynth/playable_midi.h"
+#include "playback/playable_midi.h"
 
 namespace brindal::playback {
 namespace {

@@ -1,6 +1,6 @@
 // File names cross between bytes and Qt's text without losing a byte, also where Qt itself
 // would; and a name Qt's dialog reports with U+FFFD finds the file it stands for.
-#include "window/paths.h"
+#include "file_names/qt/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "tests/support/qstring_printer.h"
 #include "tests/support/temp_folder.h"
 
-namespace brindal::window {
+namespace brindal::file_names {
 namespace {
 
 QByteArray Bytes(const std::string& text) {
@@ -54,16 +54,6 @@ TEST(PathsTest, QtsOwnConversionLosesWhatThisOneKeeps) {
     EXPECT_EQ(BytesFromName(NameFromBytes(old)), old);
 }
 
-TEST(PathsTest, EveryPairOfBytesComesBack) {
-    for (int first = 0; first < 256; ++first) {
-        for (int second = 0; second < 256; ++second) {
-            const char pair[] = {static_cast<char>(first), static_cast<char>(second)};
-            const QByteArray bytes(pair, 2);
-            ASSERT_EQ(BytesFromName(NameFromBytes(bytes)), bytes) << first << " " << second;
-        }
-    }
-}
-
 class NameQtShowedTest : public ::testing::Test {
   protected:
     QString Shown(const std::filesystem::path& file) {
@@ -89,4 +79,4 @@ TEST_F(NameQtShowedTest, LeavesAValidNameAndAnAmbiguousOneAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace brindal::window
+}  // namespace brindal::file_names

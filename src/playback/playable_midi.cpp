@@ -1,4 +1,4 @@
-#include "playback/fluidsynth/playable_midi.h"
+#include "playback/playable_midi.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,14 +4,9 @@
 #include <QString>
 #include <filesystem>
 
-namespace brindal::window {
+namespace brindal::file_names {
 
-// A file name is a string of bytes, and not every one of them is valid UTF-8: an old archive's
-// "caf\xe9.mid" is not. Qt decodes names as UTF-8 and turns each such byte into U+FFFD, which
-// cannot be turned back, so that a file it lists could never be opened. Brindal carries a name
-// in a QString instead as follows: the bytes that are valid UTF-8 as their characters, and each
-// other byte b (always 0x80 or above) as the lone surrogate U+DC00 + b, which no valid UTF-8
-// can produce. The two conversions undo each other for every string of bytes.
+// A file name in a QString that keeps every byte of it, by the rules of name_bytes.h.
 QString NameFromBytes(const QByteArray& bytes);
 QByteArray BytesFromName(const QString& name);
 
@@ -24,4 +19,4 @@ QString NameFromPath(const std::filesystem::path& path);
 // than one, shows as is stays as Qt gave it.
 QString NameQtShowed(const QString& shown);
 
-}  // namespace brindal::window
+}  // namespace brindal::file_names
