@@ -148,4 +148,19 @@ std::string DisplayText(std::string_view line) {
     return shown;
 }
 
+std::string DecodedText(std::string_view text) {
+    if (IsPlainAscii(text)) {
+        return std::string(text);
+    }
+    if (DecodeUtf8(text)) {
+        return std::string(text);
+    }
+    std::string decoded;
+    decoded.reserve(text.size() * 2);
+    for (const char byte : text) {
+        AppendUtf8(decoded, Windows1252(static_cast<unsigned char>(byte)));
+    }
+    return decoded;
+}
+
 }  // namespace brindal::listing
