@@ -137,15 +137,14 @@ void AppendName(std::string& out, const std::string& name) {
     }
 }
 
-}  // namespace
-
-void AppendText(std::string& out, const Record& record) {
+template <typename Shown>
+void AppendLines(std::string& out, const Record& record, Shown shown) {
     out += "==> ";
     out += listing::DisplayText(record.name);
     out += " <==\n";
     if (record.listed) {
         for (const auto line : record.lines->Lines()) {
-            out += listing::DisplayText(line);
+            out += shown(line);
             out += '\n';
         }
     }
@@ -155,6 +154,16 @@ void AppendText(std::string& out, const Record& record) {
         out += '\n';
     }
     out += '\n';
+}
+
+}  // namespace
+
+void AppendText(std::string& out, const Record& record) {
+    AppendLines(out, record, listing::DisplayText);
+}
+
+void AppendRaw(std::string& out, const Record& record) {
+    AppendLines(out, record, EscapedLine);
 }
 
 void AppendJson(std::string& out, const Record& record) {

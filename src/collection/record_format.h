@@ -14,6 +14,10 @@ namespace brindal::collection {
 // control character as the window's mark for it.
 void AppendText(std::string& out, const Record& record);
 
+// A record as AppendText writes it, with each line's bytes escaped by EscapedLine rather than
+// shown as the window shows them.
+void AppendRaw(std::string& out, const Record& record);
+
 // A record as one line of JSON (JSON Lines).
 void AppendJson(std::string& out, const Record& record);
 

@@ -41,16 +41,20 @@ class Messages {
   public:
     explicit Messages(bool progress) : progress_(progress) {}
 
-    void Say(std::string_view name, std::string_view reason) {
-        std::string text(progress_ ? "\r\x1b[K" : "");
-        text += kProgram;
+    // "brindal-list: name: reason", with every control character as the window's mark.
+    static std::string Message(std::string_view name, std::string_view reason) {
+        std::string text(kProgram);
         text += ": ";
         text += listing::DisplayText(name);
         text += ": ";
         text += listing::DisplayText(reason);
         text += '\n';
-        Put(text);
+        return text;
     }
+
+    void Say(std::string_view name, std::string_view reason) { Say(Message(name, reason)); }
+
+    void Say(const std::string& message) { Put(progress_ ? "\r\x1b[K" + message : message); }
 
     void Progress(std::string_view line) {
         if (progress_) {
@@ -75,6 +79,12 @@ class Messages {
   private:
     std::mutex mutex_;
     bool progress_;
+};
+
+// A record's bytes and what it has to say on standard error, which the writer says in order.
+struct Written {
+    std::string record;
+    std::string message;
 };
 
 struct Job {
@@ -119,7 +129,7 @@ class Pipeline {
     std::uint64_t queued_ = 0;   // files of this shard handed to the readers
     std::uint64_t taken_ = 0;    // of those, taken by a reader
     std::uint64_t written_ = 0;  // of those, whose record is written
-    std::vector<std::optional<std::string>> slots_;
+    std::vector<std::optional<Written>> slots_;
 };
 
 void Pipeline::HandOn(std::string name) {
@@ -200,18 +210,25 @@ void Pipeline::ListFiles() {
         }
         const Record& record = lister.List(job.index, std::move(job.name));
         out.clear();
-        if (options_.form == OutputForm::JsonLines) {
-            AppendJson(out, record);
-        } else {
-            AppendText(out, record);
+        switch (options_.form) {
+            case OutputForm::JsonLines:
+                AppendJson(out, record);
+                break;
+            case OutputForm::Raw:
+                AppendRaw(out, record);
+                break;
+            case OutputForm::Text:
+                AppendText(out, record);
+                break;
         }
+        Written written{std::move(out), {}};
+        out = std::string();
         if (!record.failure.empty()) {
             someNotListed_ = true;
-            messages_.Say(record.name, record.failure);
+            written.message = Messages::Message(record.name, record.failure);
         }
         const std::lock_guard lock(mutex_);
-        slots_[seat % window_] = std::move(out);
-        out = std::string();
+        slots_[seat % window_] = std::move(written);
         if (seat == written_) {
             recordReady_.notify_one();
         }
@@ -275,7 +292,10 @@ void Pipeline::WriteAll() {
             }
             while (slots_[written_ % window_].has_value() && pending.size() < kWritePiece) {
                 auto& slot = slots_[written_ % window_];
-                pending += *slot;
+                pending += slot->record;
+                if (!slot->message.empty()) {
+                    messages_.Say(slot->message);
+                }
                 slot.reset();
                 ++written_;
             }

@@ -9,7 +9,7 @@
 
 namespace brindal::collection {
 
-enum class OutputForm { Text, JsonLines };
+enum class OutputForm { Text, Raw, JsonLines };
 
 struct RunOptions {
     std::vector<std::string> names;  // named on the command line, in order

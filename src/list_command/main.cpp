@@ -64,6 +64,7 @@ int ListCommand(std::vector<std::string> arguments) {
     std::string shard;
     bool null = false;
     bool json = false;
+    bool raw = false;
     bool quiet = false;
     options.jobs = brindal::list_command::UsableCores();
     app.add_option("names", options.names, "Files to list and folders to walk");
@@ -72,7 +73,9 @@ int ListCommand(std::vector<std::string> arguments) {
     fromOption->type_name("FILE");
     app.add_flag("-0,--null", null, "The names of --from end in NUL bytes, as find -print0 writes")
         ->needs(fromOption);
-    app.add_flag("--json", json, "Write JSON Lines: one object per file");
+    auto* jsonFlag = app.add_flag("--json", json, "Write JSON Lines: one object per file");
+    app.add_flag("--raw", raw, "Write each line's bytes, \\xHH for all but printable ASCII")
+        ->excludes(jsonFlag);
     app.add_flag("--follow", options.follow, "Follow links to folders inside walked folders");
     app.add_option("-j,--jobs", options.jobs, "Files listed at once (default: the usable cores)")
         ->check(CLI::Range(1u, 1024u));
@@ -109,7 +112,7 @@ int ListCommand(std::vector<std::string> arguments) {
     }
     options.from = list;
     options.separator = null ? '\0' : '\n';
-    options.form = json ? OutputForm::JsonLines : OutputForm::Text;
+    options.form = json ? OutputForm::JsonLines : raw ? OutputForm::Raw : OutputForm::Text;
 #ifdef _WIN32
     options.progress = !quiet && _isatty(2);
 #else
