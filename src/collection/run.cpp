@@ -130,6 +130,16 @@ class Pipeline {
     std::uint64_t taken_ = 0;    // of those, taken by a reader
     std::uint64_t written_ = 0;  // of those, whose record is written
     std::vector<std::optional<Written>> slots_;
+    unsigned readersHeld_ = 0;  // readers waiting for the output to move on
+
+    // How many records, up to half the window, are ready to be written next.
+    std::size_t ReadyRecords() const {
+        std::size_t ready = 0;
+        while (ready < window_ / 2 && slots_[(written_ + ready) % window_].has_value()) {
+            ++ready;
+        }
+        return ready;
+    }
 };
 
 void Pipeline::HandOn(std::string name) {
@@ -141,7 +151,9 @@ void Pipeline::HandOn(std::string name) {
     queueRoom_.wait(lock, [&] { return queue_.size() < window_; });
     queue_.push_back({index, std::move(name)});
     ++queued_;
-    queueFilled_.notify_one();
+    if (queue_.size() == 1) {
+        queueFilled_.notify_all();
+    }
 }
 
 void Pipeline::ReadNames(std::FILE* from) {
@@ -205,8 +217,15 @@ void Pipeline::ListFiles() {
             job = std::move(queue_.front());
             queue_.pop_front();
             seat = taken_++;
-            queueRoom_.notify_one();
+            // The walker is woken once half the queue is free rather than for every name, and
+            // the writer once half the window is ready, so that threads do not trade places for
+            // each file.
+            if (queue_.size() == window_ / 2) {
+                queueRoom_.notify_one();
+            }
+            ++readersHeld_;
             windowMoved_.wait(lock, [&] { return seat < written_ + window_; });
+            --readersHeld_;
         }
         const Record& record = lister.List(job.index, std::move(job.name));
         out.clear();
@@ -229,7 +248,7 @@ void Pipeline::ListFiles() {
         }
         const std::lock_guard lock(mutex_);
         slots_[seat % window_] = std::move(written);
-        if (seat == written_) {
+        if (walked_ || readersHeld_ > 0 || ReadyRecords() >= window_ / 2) {
             recordReady_.notify_one();
         }
     }
