@@ -33,7 +33,7 @@ fi
 # The floor reads the files in the order the listing does.
 (cd "$tree" && find . -name '*.mid' -print0 | LC_ALL=C sort -z) >"$work/names"
 files=$(tr -cd '\0' <"$work/names" | wc -c)
-bytes=$(cd "$tree" && find . -name '*.mid' -printf '%s\n' | awk '{s += $1} END {printf "%d", s}')
+bytes=$(cd "$tree" && find . -name '*.mid' -printf '%s\n' | awk '{s += $1} END {printf "%.0f", s}')
 echo "$files files, $((bytes / files / 1000)) KB on average"
 
 cores=$(nproc)
