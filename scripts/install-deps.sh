@@ -17,6 +17,8 @@ build=(
     # Qt's native handles: the Wayland display that the busy pointer flushes, and the file
     # chooser's parent on Wayland through the xdg-foreign protocol
     qt6-base-private-dev libwayland-dev wayland-protocols
+    # brindal-list's options (header-only, so the Windows build uses the same headers)
+    libcli11-dev
 )
 # A General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans, which draws
 # every mark the result list shows for controls and line breaks.
@@ -38,6 +40,8 @@ test=(
     weston xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin at-spi2-core python3-pyatspi
     # the tests' own portal, on the same bus, and a compositor that offers xdg-foreign
     python3-gi sway
+    # brindal-list's shards under a distributed engine: Dask's scheduler and workers
+    python3-distributed
 )
 
 case ${1:-} in

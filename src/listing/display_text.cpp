@@ -80,4 +80,19 @@ std::string DisplayText(std::string_view line) {
     return shown;
 }
 
+std::string DecodedText(std::string_view text) {
+    if (IsPlainAscii(text)) {
+        return std::string(text);
+    }
+    if (encoding::DecodeUtf8(text)) {
+        return std::string(text);
+    }
+    std::string decoded;
+    decoded.reserve(text.size() * 2);
+    for (const char byte : text) {
+        encoding::AppendUtf8(decoded, Windows1252(static_cast<unsigned char>(byte)));
+    }
+    return decoded;
+}
+
 }  // namespace brindal::listing

@@ -24,7 +24,7 @@ ScanReport Unreadable(std::string reason) {
     return {ScanVerdict::Unreadable, std::move(reason)};
 }
 
-using Decoder = void (*)(ByteReader&, ScanState&, listing::LineTable&);
+using Decoder = void (*)(ByteReader&, std::uint8_t type, ScanState&, EventLines&);
 
 // The decoders by the text of the type they read, as Int2Hex writes a type byte. Every other
 // type, "20" (channel prefix) and "2F" (end of track) among them, has none.
@@ -36,11 +36,12 @@ constexpr std::pair<std::string_view, Decoder> kDecoders[] = {
     {"05", DecodeText},
     {"06", DecodeText},
     {"07", DecodeText},
-    {"51", DecodeTempo},
-    {"58", [](ByteReader& reader, ScanState&,
-              listing::LineTable& lines) { DecodeTimeSignature(reader, lines); }},
-    {"59", [](ByteReader& reader, ScanState&,
-              listing::LineTable& lines) { DecodeKeySignature(reader, lines); }},
+    {"51", [](ByteReader& reader, std::uint8_t, ScanState& state,
+              EventLines& lines) { DecodeTempo(reader, state, lines); }},
+    {"58", [](ByteReader& reader, std::uint8_t, ScanState&,
+              EventLines& lines) { DecodeTimeSignature(reader, lines); }},
+    {"59", [](ByteReader& reader, std::uint8_t, ScanState&,
+              EventLines& lines) { DecodeKeySignature(reader, lines); }},
 };
 
 Decoder DecoderFor(std::string_view type) {
@@ -67,12 +68,12 @@ const std::array<Decoder, 256>& DecodersByType() {
 // Every 0xFF after the header is a marker, wherever it stands; the byte after it is the type,
 // taken even when no decoder knows it, so the scan goes on right after that type byte. Once the
 // listing is full nothing more is read.
-void ScanMarkers(ByteReader& reader, ScanState& state, listing::LineTable& lines) {
+void ScanMarkers(ByteReader& reader, ScanState& state, EventLines& lines) {
     const auto& decoders = DecodersByType();
     std::uint8_t type = 0;
     while (!lines.Full() && reader.SkipPastMarker() && reader.ReadByte(type)) {
         if (const Decoder decode = decoders[type]) {
-            decode(reader, state, lines);
+            decode(reader, type, state, lines);
         }
     }
 }
@@ -113,7 +114,8 @@ class BoundedSource final : public ByteSource {
 }  // namespace
 
 ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable& lines,
-                        const ReadProgress& progress, std::uint64_t mostBytes) {
+                        const ReadProgress& progress, std::uint64_t mostBytes,
+                        EventObserver* observer) {
     lines.StartListing();
     state = ScanState{};
     bool headerAccepted = false;
@@ -133,7 +135,8 @@ ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable&
         lines.SetTrue(FormatLine(state.FileFormat));
         lines.SetTrue(TracksLine(state.TrackCount));
 
-        ScanMarkers(reader, state, lines);
+        EventLines events(lines, observer);
+        ScanMarkers(reader, state, events);
         if (reader.Failed()) {
             return Unreadable(std::string(kReadFailure));
         }
@@ -155,7 +158,7 @@ ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable&
 
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
                            listing::LineTable& lines, const ReadProgress& progress,
-                           std::uint64_t mostBytes) {
+                           std::uint64_t mostBytes, EventObserver* observer) {
     std::variant<std::unique_ptr<FileSource>, std::string> opened;
     try {
         opened = FileSource::Open(file);
@@ -167,7 +170,7 @@ ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
         state = ScanState{};
         return Unreadable(std::move(*reason));
     }
-    return ExamineBytes(*std::get<0>(opened), state, lines, progress, mostBytes);
+    return ExamineBytes(*std::get<0>(opened), state, lines, progress, mostBytes, observer);
 }
 
 }  // namespace brindal::scanner

@@ -8,6 +8,7 @@
 #include "listing/line_table.h"
 #include "scanner/byte_reader.h"
 #include "scanner/byte_source.h"
+#include "scanner/event_lines.h"
 #include "scanner/scan_state.h"
 
 namespace brindal::scanner {
@@ -47,13 +48,16 @@ inline constexpr std::string_view kBadHeaderMessage =
 // partway, the verdict is Unreadable too and the lines found before the failure stay listed.
 // The scan stops reading once the listing is full, after `mostBytes` bytes, and when memory
 // runs out; either way it throws nothing and keeps the lines listed so far (ScanReport::end).
+// An observer is told of every event the listing took a line of, with its values.
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
                            listing::LineTable& lines, const ReadProgress& progress = {},
-                           std::uint64_t mostBytes = kMostBytesScanned);
+                           std::uint64_t mostBytes = kMostBytesScanned,
+                           EventObserver* observer = nullptr);
 
 // The same scan over any source of bytes.
 ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
                         const ReadProgress& progress = {},
-                        std::uint64_t mostBytes = kMostBytesScanned);
+                        std::uint64_t mostBytes = kMostBytesScanned,
+                        EventObserver* observer = nullptr);
 
 }  // namespace brindal::scanner

@@ -29,33 +29,47 @@ std::string KeySignatureLine(std::uint8_t sf, std::uint8_t mi) {
     return "Key Signature: " + KeyOfTune(SignatureText(signature), mi) + " ";
 }
 
-void DecodeTempo(ByteReader& reader, ScanState& state, listing::LineTable& lines) {
+void DecodeTempo(ByteReader& reader, ScanState& state, EventLines& lines) {
     std::array<std::uint8_t, 4> bytes{};  // length, then three bytes of tempo
     if (!reader.ReadBytes(bytes)) {
         return;
     }
-    const std::uint32_t tempo =
+    MetaEvent event;
+    event.kind = EventKind::Tempo;
+    event.type = 0x51;
+    event.tempo =
         (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-    lines.SetTrue(TempoLine(tempo));
-    lines.SetTrue(InstrumentsLine(state.TrackCount));
+    event.trackCount = state.TrackCount;
+    lines.Offer(event);
     state.Numbering = true;
     state.InstrumentNo = 1;
 }
 
-void DecodeTimeSignature(ByteReader& reader, listing::LineTable& lines) {
+void DecodeTimeSignature(ByteReader& reader, EventLines& lines) {
     std::array<std::uint8_t, 5> bytes{};  // length, nn, dd, cc, bb
     if (!reader.ReadBytes(bytes)) {
         return;
     }
-    lines.SetTrue(TimeSignatureLine(bytes[1], bytes[2]));
+    MetaEvent event;
+    event.kind = EventKind::TimeSignature;
+    event.type = 0x58;
+    event.numerator = bytes[1];
+    event.denominatorPower = bytes[2];
+    lines.Offer(event);
 }
 
-void DecodeKeySignature(ByteReader& reader, listing::LineTable& lines) {
+void DecodeKeySignature(ByteReader& reader, EventLines& lines) {
     std::array<std::uint8_t, 3> bytes{};  // length, sf, mi
     if (!reader.ReadBytes(bytes)) {
         return;
     }
-    lines.SetTrue(KeySignatureLine(bytes[1], bytes[2]));
+    MetaEvent event;
+    event.kind = EventKind::KeySignature;
+    event.type = 0x59;
+    // The byte is a signed count: negative for flats, positive for sharps.
+    event.sharps = static_cast<std::int8_t>(bytes[1] < 128 ? bytes[1] : bytes[1] - 256);
+    event.mode = bytes[2];
+    lines.Offer(event);
 }
 
 }  // namespace brindal::scanner

@@ -3,24 +3,25 @@
 #include <cstdint>
 #include <string>
 
-#include "listing/line_table.h"
 #include "scanner/byte_reader.h"
+#include "scanner/event_lines.h"
 #include "scanner/scan_state.h"
 
 namespace brindal::scanner {
 
 // The decoders of the meta events whose data are numbers. Each is called right after the marker
-// and type byte, takes the event's length byte and its fixed number of data bytes, and offers its
-// lines. An event the file's end cuts short lists nothing.
+// and type byte, takes the event's length byte and its fixed number of data bytes, and hands on
+// what it found. An event the file's end cuts short lists nothing.
 
-// Tempo (type 0x51): lists the tempo and the instruments line, then starts numbering instruments.
-void DecodeTempo(ByteReader& reader, ScanState& state, listing::LineTable& lines);
+// Tempo (type 0x51): hands on the tempo, which lists the instruments line too, then starts
+// numbering instruments.
+void DecodeTempo(ByteReader& reader, ScanState& state, EventLines& lines);
 
 // Time signature (type 0x58).
-void DecodeTimeSignature(ByteReader& reader, listing::LineTable& lines);
+void DecodeTimeSignature(ByteReader& reader, EventLines& lines);
 
 // Key signature (type 0x59).
-void DecodeKeySignature(ByteReader& reader, listing::LineTable& lines);
+void DecodeKeySignature(ByteReader& reader, EventLines& lines);
 
 // "Set tempo  500000": microseconds per quarter note, no blank after it.
 std::string TempoLine(std::uint32_t tempo);

@@ -7,54 +7,43 @@
 #include <string_view>
 #include <vector>
 
+#include "scanner/meta_event.h"
+
 namespace brindal::scanner {
 namespace {
 
-// The last two digits of the instrument number, with a leading zero: 1 gives "01", 100 "00".
-std::string TwoDigits(int number) {
-    const auto last_two = static_cast<std::uint64_t>(number) % 100;
-    return {static_cast<char>('0' + last_two / 10), static_cast<char>('0' + last_two % 10)};
-}
-
-constexpr std::size_t kLongestPrefix = std::string_view("Other info: ").size();
-
-// Texts up to this long are built on the stack: most texts are short and refused as repeats,
-// and a line on the heap would cost an allocation for each of them.
+// Texts up to this long are read on the stack: most texts are short and refused as repeats,
+// and reading them on the heap would cost an allocation for each of them.
 constexpr std::size_t kShortText = 255;
 
-// A long text is read into its line this much at a time, so that the line grows only with the
-// bytes the file really holds.
+// A long text is read this much at a time, so that its room grows only with the bytes the file
+// really holds.
 constexpr std::size_t kLongTextPiece = std::size_t{1} << 20;
 
-// What goes before the text, chosen from what came before it in the file; moves the instrument
-// count or the title flag on as the choice requires, whether or not the line is then accepted.
-std::string LinePrefix(ScanState& state) {
+// The kind of a text, chosen from what came before it in the file; moves the instrument count or
+// the title flag on as the choice requires, whether or not its line is then accepted.
+EventKind TextKind(ScanState& state, int& instrument) {
     if (state.InstrumentNo > static_cast<long long>(state.TrackCount)) {
-        return {};
+        return EventKind::Text;
     }
     if (state.Numbering) {
-        return TwoDigits(state.InstrumentNo++) + " ";
+        instrument = state.InstrumentNo++;
+        return EventKind::Instrument;
     }
     if (!state.TitleShown) {
         state.TitleShown = true;
-        return "Title: ";
+        return EventKind::Title;
     }
-    return "Other info: ";
+    return EventKind::OtherText;
 }
 
-// Makes the line around a text that was read whole and offers it. `room` holds kLongestPrefix
-// bytes, then the text's bytes, then two more.
-void OfferLine(std::span<char> room, ScanState& state, listing::LineTable& lines) {
-    const auto text = room.subspan(kLongestPrefix, room.size() - kLongestPrefix - 2);
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char A) { return A == '\0' || A == '\f' ? ' ' : A; });
-    // The text's own trailing blank, and the one every text line adds.
-    room[room.size() - 2] = ' ';
-    room[room.size() - 1] = ' ';
-    const std::string prefix = LinePrefix(state);
-    const auto line = room.subspan(kLongestPrefix - prefix.size());
-    std::copy(prefix.begin(), prefix.end(), line.begin());
-    lines.SetTrue({line.data(), line.size()});
+// Hands on a text that was read whole.
+void OfferText(std::uint8_t type, std::string_view text, ScanState& state, EventLines& lines) {
+    MetaEvent event;
+    event.type = type;
+    event.text = text;
+    event.kind = TextKind(state, event.instrument);
+    lines.Offer(event);
 }
 
 bool ReadInto(ByteReader& reader, std::span<char> bytes) {
@@ -63,7 +52,7 @@ bool ReadInto(ByteReader& reader, std::span<char> bytes) {
 
 }  // namespace
 
-void DecodeText(ByteReader& reader, ScanState& state, listing::LineTable& lines) {
+void DecodeText(ByteReader& reader, std::uint8_t type, ScanState& state, EventLines& lines) {
     // Seven bits a byte, the most significant first; a byte below 0x80 ends the length, and so
     // does the fourth byte whatever it is.
     std::uint32_t length = 0;
@@ -77,29 +66,29 @@ void DecodeText(ByteReader& reader, ScanState& state, listing::LineTable& lines)
             break;
         }
     }
-    GrabByte(reader, length, state, lines);
+    GrabByte(reader, type, length, state, lines);
 }
 
-void GrabByte(ByteReader& reader, std::uint32_t tot, ScanState& state, listing::LineTable& lines) {
+void GrabByte(ByteReader& reader, std::uint8_t type, std::uint32_t tot, ScanState& state,
+              EventLines& lines) {
     if (tot <= kShortText) {
-        std::array<char, kLongestPrefix + kShortText + 2> room;
-        const std::span line(room.data(), kLongestPrefix + tot + 2);
-        if (ReadInto(reader, line.subspan(kLongestPrefix, tot))) {
-            OfferLine(line, state, lines);
+        std::array<char, kShortText> room;
+        const std::span text(room.data(), tot);
+        if (ReadInto(reader, text)) {
+            OfferText(type, {text.data(), text.size()}, state, lines);
         }
         return;
     }
     // A line longer than the listing's whole text bound can be neither listed nor a repeat of a
     // listed line, whatever its bytes: the first bound's worth of them stands for them all.
     const std::size_t held = std::min<std::size_t>(tot, lines.Bounds().textBytes);
-    const std::size_t size = kLongestPrefix + held + 2;
-    std::vector<char> room(kLongestPrefix);
-    while (room.size() < kLongestPrefix + held) {
+    std::vector<char> room;
+    while (room.size() < held) {
         const std::size_t at = room.size();
-        const std::size_t next = at + std::min(kLongTextPiece, kLongestPrefix + held - at);
+        const std::size_t next = at + std::min(kLongTextPiece, held - at);
         if (next > room.capacity()) {
-            // Doubled as usual, but never past the whole line.
-            room.reserve(std::min(size, std::max(next, 2 * room.capacity())));
+            // Doubled as usual, but never past the whole text.
+            room.reserve(std::min(held, std::max(next, 2 * room.capacity())));
         }
         room.resize(next);
         if (!ReadInto(reader, std::span(room).subspan(at))) {
@@ -109,8 +98,7 @@ void GrabByte(ByteReader& reader, std::uint32_t tot, ScanState& state, listing::
     if (!reader.SkipBytes(tot - held)) {
         return;
     }
-    room.resize(size, ' ');
-    OfferLine(room, state, lines);
+    OfferText(type, {room.data(), room.size()}, state, lines);
 }
 
 }  // namespace brindal::scanner

@@ -17,8 +17,10 @@ check_tree() {
     local root=$1
     local found
     found=$(cd "$root" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
-    [ "$found" = "$(expected_files)" ] ||
-        fail "files under $root differ from the expected ones:"$'\n'"$(diff <(expected_files) <(echo "$found"))"
+    local expected
+    expected=$({ expected_files; expected_list_files; } | sort)
+    [ "$found" = "$expected" ] ||
+        fail "files under $root differ from the expected ones:"$'\n'"$(diff <(echo "$expected") <(echo "$found"))"
     [ -x "$root/bin/brindal" ] || fail "$root/bin/brindal is not executable"
 
     local entry=$root/share/applications/$id.desktop

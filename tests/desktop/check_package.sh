@@ -40,3 +40,17 @@ outside=$(cd "$work/root" && find . -mindepth 1 -maxdepth 1 -not -name usr)
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 
 echo "package $(basename "$deb"): files, dependencies and section as expected"
+
+# brindal-list's package: its own files, and no toolkit or sound library among its needs.
+list_debs=("$work"/out/brindal-list_*.deb)
+[ ${#list_debs[@]} -eq 1 ] || fail "expected one brindal-list_*.deb, found ${#list_debs[@]}"
+list_deb=${list_debs[0]}
+list_depends=$(dpkg-deb --field "$list_deb" Depends)
+[[ $list_depends == *libc6* ]] || fail "brindal-list's Depends lacks libc6: $list_depends"
+[[ $list_depends != *qt* && $list_depends != *fluidsynth* && $list_depends != *soundfont* ]] ||
+    fail "brindal-list needs a toolkit or sound library: $list_depends"
+dpkg-deb --extract "$list_deb" "$work/list"
+found=$(cd "$work/list/usr" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
+[ "$found" = "$(expected_list_files)" ] ||
+    fail "brindal-list's files differ from the expected ones:"$'\n'"$(diff <(expected_list_files) <(echo "$found"))"
+echo "package $(basename "$list_deb"): files and dependencies as expected"

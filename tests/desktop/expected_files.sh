@@ -1,5 +1,6 @@
 # Sourced by the install and package checks: how they fail, the application id, and every file
-# an install holds, relative to the prefix, sorted. BRINDAL_MODULE_DIR is where the build
+# the program's package holds, relative to the prefix, sorted; brindal-list's, which an install
+# holds too. BRINDAL_MODULE_DIR is where the build
 # installs the sound module.
 id=org.brindal.Brindal
 
@@ -16,6 +17,15 @@ expected_files() {
         share/man/man1/brindal.1.gz \
         share/doc/brindal/copyright \
         share/doc/brindal/changelog.gz | sort
+}
+
+# brindal-list's files, which go in a package of their own.
+expected_list_files() {
+    printf '%s\n' \
+        bin/brindal-list \
+        share/man/man1/brindal-list.1.gz \
+        share/doc/brindal-list/copyright \
+        share/doc/brindal-list/changelog.gz | sort
 }
 
 fail() {

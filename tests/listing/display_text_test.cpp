@@ -72,3 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace brindal::listing
+
+namespace brindal::listing {
+namespace {
+
+// The characters themselves, controls and line breaks included, chosen as the list chooses them.
+TEST(DecodedText, KeepsEveryCharacterAsItStands) {
+    EXPECT_EQ(DecodedText(std::string("a\0b\t\r\n", 6)), std::string("a\0b\t\r\n", 6));
+    EXPECT_EQ(DecodedText("Caf\xC3\xA9\x1B[2J"), "Caf\xC3\xA9\x1B[2J");
+    EXPECT_EQ(DecodedText("Caf\xE9 \x93\x81"), "Caf\xC3\xA9 \xE2\x80\x9C\xEF\xBF\xBD");
+    EXPECT_EQ(DecodedText("\xC0\xAF"), "\xC3\x80\xC2\xAF");  // an overlong form is no UTF-8
+}
+
+}  // namespace
+}  // namespace brindal::listing

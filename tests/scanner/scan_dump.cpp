@@ -1,42 +1,20 @@
 // Prints the lines a scan of one file accepts, one per output line, so that listings can be
-// compared as text. Printable ASCII stands for itself, a backslash is doubled, and every other
-// byte is written as \xHH. Exit status: 0 listed, 1 header refused (nothing printed), 2 the
-// file could not be scanned (the reason goes to stderr). The output is the same bytes on every
-// system: lines end in a bare \n on Windows too.
+// compared as text: escaped as brindal-list --raw escapes them (collection/record_format.h),
+// printable ASCII for itself, a backslash doubled and every other byte as \xHH. Exit status:
+// 0 listed, 1 header refused (nothing printed), 2 the file could not be scanned (the reason goes to
+// stderr). The output is the same bytes on every system: lines end in a bare \n on Windows too.
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <string_view>
 
+#include "collection/record_format.h"
 #include "listing/line_table.h"
 #include "scanner/examine.h"
-
-namespace {
-
-std::string Escaped(std::string_view line) {
-    std::string out;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte >= 0x20 && byte <= 0x7E) {
-            out += c;
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 // The file's name as the system gave it: bytes on Linux, wide characters on Windows, so that
 // any name reaches the file.
@@ -67,7 +45,7 @@ int main(int argc, char** argv) {
             break;
     }
     for (const auto& line : lines.Lines()) {
-        std::cout << Escaped(line) << "\n";
+        std::cout << brindal::collection::EscapedLine(line) << "\n";
     }
     return std::cout.flush() ? 0 : 2;
 }

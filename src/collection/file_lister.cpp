@@ -1,0 +1,197 @@
+#include "collection/file_lister.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <span>
+#include <utility>
+#include <variant>
+
+#include "playback/playable_midi.h"
+#include "regular_file/open_regular_file.h"
+#include "report/report_text.h"
+#include "scanner/byte_source.h"
+#include "scanner/examine.h"
+
+namespace brindal::collection {
+namespace {
+
+// The player reads a file whole only up to this size, and times only what it reads; a larger
+// file is scanned as it is read and has no length.
+constexpr std::uint64_t kLargestTimedFile = 64 * 1024 * 1024;
+
+// A buffer that grew past this for one large file is given back after it, so that the memory a
+// reader holds stays that of the usual file.
+constexpr std::size_t kKeptBuffer = 4 * 1024 * 1024;
+
+constexpr std::size_t kHeaderSize = 14;
+
+// A message of several lines as one, for a record's reason.
+std::string OneLine(std::string text) {
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, ": ");
+    }
+    return text;
+}
+
+// Reads until `bytes` is full or the file ends; the count read, or nothing on a failed read.
+std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const auto count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    return filled;
+}
+
+// A descriptor's bytes, read a buffer at a time, that keeps the header it hands out.
+class DescriptorSource final : public scanner::ByteSource {
+  public:
+    explicit DescriptorSource(int fd) : fd_(fd) {}
+
+    std::optional<std::size_t> Fill(std::span<std::uint8_t> buffer) override {
+        for (;;) {
+            const auto count = ::read(fd_, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                return std::nullopt;
+            }
+            const auto taken = static_cast<std::size_t>(count);
+            const std::size_t kept = std::min(taken, kHeaderSize - header_.size());
+            header_.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(kept));
+            return taken;
+        }
+    }
+
+    const std::basic_string<std::uint8_t>& Header() const { return header_; }
+
+  private:
+    int fd_;
+    std::basic_string<std::uint8_t> header_;
+};
+
+std::uint16_t DivisionOf(std::span<const std::uint8_t> header) {
+    if (header.size() < kHeaderSize) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>((header[12] << 8) | header[13]);
+}
+
+}  // namespace
+
+std::filesystem::path PathOf(const std::string& name) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+#else
+    return std::filesystem::path(name);
+#endif
+}
+
+void FileLister::Listed(const scanner::MetaEvent& event) {
+    ListedEvent& listed = record_.events.emplace_back();
+    listed.values = event;
+    listed.text.assign(event.text);
+    listed.values.text = {};
+}
+
+void FileLister::Scan(scanner::ByteSource& source) {
+    const auto report =
+        scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this);
+    record_.lines = &lines_;
+    switch (report.verdict) {
+        case scanner::ScanVerdict::HeaderRefused:
+            record_.failure = OneLine(report::MessageText(scanner::kBadHeaderMessage));
+            return;
+        case scanner::ScanVerdict::Unreadable:
+            // The lines found before the failure stay in the record.
+            record_.listed = lines_.LineCount() > 0;
+            record_.failure = report.reason;
+            break;
+        case scanner::ScanVerdict::Accepted:
+            record_.listed = true;
+            record_.cut = report.end != scanner::ListingEnd::Whole;
+            if (record_.cut) {
+                record_.failure = report::CutListingText(report.end, lines_);
+            }
+            break;
+    }
+    record_.format = state_.FileFormat;
+    record_.tracks = state_.TrackCount;
+}
+
+void FileLister::ReadAndScan(int fd, std::uint64_t size) {
+    if (size > kLargestTimedFile) {
+        DescriptorSource source(fd);
+        Scan(source);
+        record_.division = DivisionOf(source.Header());
+        return;
+    }
+    // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
+    // listed as far as it goes.
+    bytes_.resize(static_cast<std::size_t>(size));
+    const auto count = ReadFully(fd, bytes_);
+    if (!count) {
+        record_.failure = "The file could not be read to its end.";
+        lines_.StartListing();
+        record_.lines = &lines_;
+        return;
+    }
+    std::span<const std::uint8_t> file(bytes_.data(), *count);
+    scanner::SpanSource source(file);
+    Scan(source);
+    record_.division = DivisionOf(file);
+    if (record_.listed) {
+        const auto timing = playback::ReadMidiTiming(file);
+        if (timing.is_midi) {
+            record_.seconds = timing.seconds;
+            record_.damaged = timing.damaged;
+        }
+    }
+}
+
+const Record& FileLister::List(std::uint64_t index, std::string name) {
+    record_.index = index;
+    record_.name = std::move(name);
+    record_.listed = false;
+    record_.failure.clear();
+    record_.cut = false;
+    record_.format = 0;
+    record_.tracks = 0;
+    record_.division = 0;
+    record_.lines = nullptr;
+    record_.events.clear();
+    record_.seconds.reset();
+    record_.damaged = false;
+    try {
+        auto opened = regular_file::OpenRegularFile(PathOf(record_.name));
+        if (auto* failure = std::get_if<regular_file::OpenFailure>(&opened)) {
+            record_.failure = regular_file::FailureText(*failure);
+            return record_;
+        }
+        const auto& file = std::get<regular_file::OpenFile>(opened);
+        ReadAndScan(file.fd(), file.size());
+    } catch (const std::bad_alloc&) {
+        record_.listed = false;
+        record_.lines = nullptr;
+        record_.failure = "There is not enough memory to scan the file.";
+    }
+    if (bytes_.capacity() > kKeptBuffer) {
+        bytes_ = {};
+    }
+    return record_;
+}
+
+}  // namespace brindal::collection

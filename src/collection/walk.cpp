@@ -1,0 +1,112 @@
+#include "collection/walk.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "collection/file_lister.h"
+
+namespace brindal::collection {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
+    if (name.size() < ending.size()) {
+        return false;
+    }
+    return std::equal(
+        ending.begin(), ending.end(), name.end() - std::ssize(ending), [](char lower, char c) {
+            return lower == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        });
+}
+
+std::string NameOf(const fs::path& path) {
+#ifdef _WIN32
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.native();
+#endif
+}
+
+std::string Joined(const std::string& folder, const std::string& entry) {
+    if (folder.ends_with('/')) {
+        return folder + entry;
+    }
+    return folder + '/' + entry;
+}
+
+std::string FolderProblem(const std::error_code& error) {
+    return "The folder could not be read: " + error.message() + ".";
+}
+
+struct Entry {
+    std::string name;
+    fs::file_type type;
+};
+
+}  // namespace
+
+bool HasMidiName(std::string_view name) {
+    return EndsWithNoCase(name, ".mid") || EndsWithNoCase(name, ".midi") ||
+           EndsWithNoCase(name, ".kar");
+}
+
+void Walker::Walk(const std::string& named) {
+    std::error_code error;
+    if (fs::is_directory(fs::status(PathOf(named), error))) {
+        std::vector<fs::path> inside;
+        WalkFolder(named, inside);
+        return;
+    }
+    found_(named);
+}
+
+void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside) {
+    const fs::path path = PathOf(folder);
+    std::error_code error;
+    fs::path real = fs::canonical(path, error);
+    if (error) {
+        problem_(folder, FolderProblem(error));
+        return;
+    }
+    if (std::find(inside.begin(), inside.end(), real) != inside.end()) {
+        problem_(folder, "A link loop: the folder is inside itself; it is not walked again.");
+        return;
+    }
+    // One folder's entries are held at a time, since byte order needs them all; the files in
+    // them are handed on as they come.
+    std::vector<Entry> entries;
+    fs::directory_iterator it(path, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        const fs::file_status status = it->symlink_status(typeError);
+        entries.push_back({NameOf(it->path().filename()), status.type()});
+    }
+    if (error) {
+        problem_(folder, FolderProblem(error));
+        return;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    inside.push_back(std::move(real));
+    for (auto& entry : entries) {
+        std::string name = Joined(folder, entry.name);
+        fs::file_type type = entry.type;
+        if (type == fs::file_type::symlink) {
+            std::error_code linkError;
+            type = fs::status(PathOf(name), linkError).type();
+            if (type == fs::file_type::directory && !follow_) {
+                continue;
+            }
+        }
+        if (type == fs::file_type::directory) {
+            WalkFolder(name, inside);
+        } else if (HasMidiName(entry.name)) {
+            found_(std::move(name));
+        }
+    }
+    inside.pop_back();
+}
+
+}  // namespace brindal::collection
