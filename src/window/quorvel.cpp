@@ -17,6 +17,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
