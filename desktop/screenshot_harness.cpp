@@ -52,6 +52,8 @@ class PresetFileDialog final : public brindal::window::FileDialog {
     std::optional<QString> ShowOpen(QWidget*, const brindal::window::FileFilter&) override {
         return file_;
     }
+    // The picture is taken after one choice in the dialog; no other comes.
+    void ChosenElsewhere(const QString&) override {}
 
   private:
     QString file_;

@@ -1,24 +1,36 @@
 #include <QApplication>
 #include <QSettings>
 #include <QString>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
+#include <exception>
 #include <optional>
-#include <string>
-#include <system_error>
 #include <vector>
 
+#include "address_space/address_space.h"
 #include "app/command_line.h"
 #include "app/sound_module_service.h"
+#include "file_names/qt/paths.h"
 #include "playback/stream_identity.h"
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
 #endif
-#include "file_names/qt/paths.h"
+#include "scanner/examine.h"
 #include "window/dialogs.h"
 #include "window/quorvel.h"
 
 namespace {
+
+// The exit statuses besides 0 and the usage's 2.
+constexpr int kCannotStart = 1;
+constexpr int kNoDisplay = 3;
+
+// Well above what the start takes beyond the program's own libraries: Qt's platform and its
+// libraries, the fonts, the threads' stacks, the window's images and a first message box. Qt
+// does not survive an allocation that fails while it starts (a null icon image given to the
+// window system, a platform that cannot load), so a start without this room ends at once.
+constexpr std::size_t kStartRoom = std::size_t{64} << 20;
 
 // Brindal keeps no settings and writes no file. Qt's file dialog would store its history and last
 // folder among the user's settings whenever it closes, so user-scope settings point at a place
@@ -38,14 +50,20 @@ std::vector<QByteArray> Arguments(int argc, char* argv[]) {
     return arguments;
 }
 
-QByteArray WorkingFolder() {
-    std::error_code error;
-    const std::string folder = std::filesystem::current_path(error).native();
-    return QByteArray(folder.data(), static_cast<qsizetype>(folder.size()));
-}
-
 void Print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Prints an answer on standard output; a text that could not be written all the way is a
+// failure, said on standard error.
+int Answer(const QString& text) {
+    Print(stdout, text);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "brindal: the answer could not be written to standard output: %s\n",
+                     std::strerror(errno));
+        return kCannotStart;
+    }
+    return 0;
 }
 
 // What to end with for a command line that asks for no window, if it does.
@@ -53,11 +71,9 @@ std::optional<int> Answer(const brindal::app::CommandLine& line) {
     using Action = brindal::app::CommandLine::Action;
     switch (line.action) {
         case Action::Help:
-            Print(stdout, brindal::app::HelpText());
-            return 0;
+            return Answer(brindal::app::HelpText());
         case Action::Version:
-            Print(stdout, brindal::app::VersionText());
-            return 0;
+            return Answer(brindal::app::VersionText());
         case Action::Mistake:
             Print(stderr, QStringLiteral("brindal: ") + line.mistake + QLatin1Char('\n') +
                               brindal::app::HelpText());
@@ -72,28 +88,81 @@ std::optional<int> Answer(const brindal::app::CommandLine& line) {
     return std::nullopt;
 }
 
+#ifndef _WIN32
+brindal::app::DisplayEnvironment CurrentDisplayEnvironment() {
+    return {qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), qgetenv("QT_QPA_PLATFORM")};
+}
+#endif
+
+// Why the file named on the command line cannot be used, or nothing when it can, in the words
+// of the scan that would refuse it.
+std::optional<QString> Unusable(const brindal::app::CommandLine& line) {
+    if (!line.refusal.isEmpty()) {
+        return line.refusal;
+    }
+    if (line.file.isEmpty()) {
+        return std::nullopt;
+    }
+    const brindal::scanner::ScanReport report =
+        brindal::scanner::CheckMidifile(brindal::file_names::ToPath(line.file));
+    switch (report.verdict) {
+        case brindal::scanner::ScanVerdict::Accepted:
+            return std::nullopt;
+        case brindal::scanner::ScanVerdict::HeaderRefused:
+            return QStringLiteral("This is not a MIDI file, or it is damaged.");
+        case brindal::scanner::ScanVerdict::Unreadable:
+            break;
+    }
+    return QString::fromStdString(report.reason);
+}
+
+// Says on standard error, before the window shows it too, why the file cannot be used: with
+// the file's name, unless a URI named none.
+void ReportUnusable(const brindal::app::CommandLine& line, const QString& reason) {
+    QByteArray text = "brindal: ";
+    if (line.refusal.isEmpty()) {
+        text += brindal::file_names::BytesFromName(line.file) + ": ";
+    }
+    text += reason.toLocal8Bit() + '\n';
+    std::fputs(text.constData(), stderr);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Before Qt starts any thread, which may read the environment while it changes.
     brindal::playback::NameTheStream();
     KeepNoSettings();
-    // --help and --version are answered before anything connects to the display, so that they
-    // work where there is none. A command line that seems wrong may only hold Qt's own options,
-    // which the application takes out of it; it is read again after that.
-    const brindal::app::CommandLine early =
-        brindal::app::ReadCommandLine(Arguments(argc, argv), WorkingFolder());
-    if (early.action == brindal::app::CommandLine::Action::Help ||
-        early.action == brindal::app::CommandLine::Action::Version) {
-        return *Answer(early);
-    }
-
-    QApplication application(argc, argv);
-    const brindal::app::CommandLine line =
-        brindal::app::ReadCommandLine(Arguments(argc, argv), WorkingFolder());
+    // The command line is read before anything connects to the display, so that --help,
+    // --version and a mistake are answered where there is none.
+    const brindal::app::CommandLine line = brindal::app::ReadCommandLine(Arguments(argc, argv));
     if (const std::optional<int> status = Answer(line)) {
         return *status;
     }
+#ifndef _WIN32
+    if (brindal::app::NoDisplayFound(line, CurrentDisplayEnvironment())) {
+        std::fputs(
+            "brindal: no display was found: neither DISPLAY nor WAYLAND_DISPLAY is set, so the "
+            "window cannot open.\n",
+            stderr);
+        return kNoDisplay;
+    }
+#endif
+    if (!brindal::AddressSpaceFree(kStartRoom)) {
+        std::fputs("brindal: there is not enough memory to start.\n", stderr);
+        return kCannotStart;
+    }
+
+    // Qt is handed its own options and nothing else, so that it takes no file for one of them.
+    std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
+    qtArguments.insert(qtArguments.end(), line.qtOptions.begin(), line.qtOptions.end());
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments) {
+        qtArgv.push_back(argument.data());
+    }
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+    QApplication application(qtArgc, qtArgv.data());
 
     const QString title = QString::fromLatin1(brindal::window::kApplicationTitle);
     QApplication::setApplicationName(title);
@@ -115,9 +184,19 @@ int main(int argc, char* argv[]) {
 #endif
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
+    const std::optional<QString> unusable = Unusable(line);
+    if (unusable) {
+        ReportUnusable(line, *unusable);
+    }
     window.Form_Load();
-    if (!line.file.isEmpty()) {
-        window.OpenFile(line.file);
+    try {
+        if (!line.refusal.isEmpty()) {
+            messages.ShowMessage(&window, title, line.refusal);
+        } else if (!line.file.isEmpty()) {
+            window.OpenFile(line.file);
+        }
+    } catch (const std::exception&) {
+        // A box that could not be shown for want of memory: standard error has said it.
     }
     return QApplication::exec();
 }

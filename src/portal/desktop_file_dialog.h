@@ -29,6 +29,7 @@ class PortalFileDialog : public window::FileDialog {
     explicit PortalFileDialog(window::StartFolder& start);
     ~PortalFileDialog() override;
     std::optional<QString> ShowOpen(QWidget* parent, const window::FileFilter& filter) override;
+    void ChosenElsewhere(const QString& file) override { start_.Chosen(file); }
 
   private:
     window::StartFolder& start_;
@@ -57,6 +58,7 @@ class PortalPresence {
 class DesktopFileDialog : public window::FileDialog {
   public:
     std::optional<QString> ShowOpen(QWidget* parent, const window::FileFilter& filter) override;
+    void ChosenElsewhere(const QString& file) override { start_.Chosen(file); }
 
   private:
     window::StartFolder start_;

@@ -173,4 +173,23 @@ ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
     return ExamineBytes(*std::get<0>(opened), state, lines, progress, mostBytes, observer);
 }
 
+ScanReport CheckMidifile(const std::filesystem::path& file) {
+    try {
+        auto opened = FileSource::Open(file);
+        if (auto* reason = std::get_if<std::string>(&opened)) {
+            return Unreadable(std::move(*reason));
+        }
+        ByteReader reader(*std::get<0>(opened), {});
+        if (ReadHeader(reader)) {
+            return {};
+        }
+        if (reader.Failed()) {
+            return Unreadable(std::string(kReadFailure));
+        }
+        return {ScanVerdict::HeaderRefused, {}};
+    } catch (const std::bad_alloc&) {
+        return Unreadable(std::string(kNoMemory));
+    }
+}
+
 }  // namespace brindal::scanner

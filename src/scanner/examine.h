@@ -54,6 +54,11 @@ ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,
                            std::uint64_t mostBytes = kMostBytesScanned,
                            EventObserver* observer = nullptr);
 
+// Opens `file` and reads its header as a scan begins, listing nothing: Accepted for a file that
+// a scan would take, else HeaderRefused or Unreadable with its reason, as ExamineMidifile
+// reports them.
+ScanReport CheckMidifile(const std::filesystem::path& file);
+
 // The same scan over any source of bytes.
 ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable& lines,
                         const ReadProgress& progress = {},

@@ -29,6 +29,9 @@ class FileDialog {
     // the user cancels or the window closes meanwhile. Throws RefusedChoice for an answer that
     // names no file the program may open.
     virtual std::optional<QString> ShowOpen(QWidget* parent, const FileFilter& filter) = 0;
+    // A file chosen without the dialog, named on the command line or dropped on the window: the
+    // next showing opens in its folder, as it would after the dialog had chosen it.
+    virtual void ChosenElsewhere(const QString& file) = 0;
 };
 
 // The modal message box with an OK button only, a seam so that tests can answer it.
@@ -56,6 +59,7 @@ class QtFileDialog : public FileDialog {
   public:
     explicit QtFileDialog(StartFolder& start) : start_(start) {}
     std::optional<QString> ShowOpen(QWidget* parent, const FileFilter& filter) override;
+    void ChosenElsewhere(const QString& file) override { start_.Chosen(file); }
 
   private:
     StartFolder& start_;

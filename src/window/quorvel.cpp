@@ -252,7 +252,22 @@ void Quorvel::ResetIt_Click() {
 void Quorvel::OpenFile(const QString& file) {
     BeginNewFile();
     CurrentFile_ = file;
+    Dial_.ChosenElsewhere(file);
     ShowNewFile();
+    RefuseUnusableFile();
+}
+
+void Quorvel::RefuseUnusableFile() {
+    // The dialog offers MIDI files; a file from outside it may be anything, and a user who
+    // named it wants to know now, not at the first "Midi file". It is reported as its scan
+    // would report it.
+    const scanner::ScanReport report = scanner::CheckMidifile(file_names::ToPath(CurrentFile_));
+    if (report.verdict == scanner::ScanVerdict::Accepted) {
+        return;
+    }
+    SetFileGetEnabled(false);
+    SetFileScanEnabled(false);
+    ReportUnscannedFile(report);
 }
 
 void Quorvel::BeginNewFile() {

@@ -42,7 +42,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     void ResetIt_Click();  // "Get file"
     // Chooses `file` as "Get file" does when its dialog chooses it, as for a file named on the
-    // command line or dropped on the window.
+    // command line or dropped on the window; the next "Get file" opens in its folder. A file
+    // that is no MIDI file, or cannot be opened, is reported at once, and "Midi file" and "Scan
+    // File" stay off until another file is chosen.
     void OpenFile(const QString& file);
     void FileGet_Click();    // "Midi file": plays the chosen file
     void FileScan_Click();   // "Scan File"
@@ -69,6 +71,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void BeginNewFile();
     void ShowNewFile();
     void ChooseFile();
+    void RefuseUnusableFile();
     bool AnswerDrag(QDropEvent& event);
     void OpenDroppedFile();
     void DialButton();

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The real brindal's command line: --help and --version answer with no display at all; an unknown
-# option is refused with status 2; a file named on it is chosen at start, one that does not exist
-# as well, the first of two (the other ignored with one line on standard error), and one whose
-# name is not valid UTF-8 plays and scans. What the window shows is read over the accessibility
-# bus, on a private X server, session bus and PulseAudio server.
+# The real brindal's command line: --help and --version answer with no display at all, and fail
+# with status 1 where their answer cannot be written; with no display a start says so with status
+# 3; an unknown option is refused with status 2, with or without a display. Over a private X
+# server, session bus and PulseAudio server, with what the window shows read over the
+# accessibility bus: a file named on it is chosen at start, the first of two (the other ignored
+# with one line on standard error), one after "--" that looks like Qt's option, one given as a
+# file: URI, and one named from a working folder whose path is longer than PATH_MAX; a missing
+# file is reported at once, on standard error and in the window; one whose name is not valid
+# UTF-8 plays and scans.
 # Usage: open_from_command_line.sh BRINDAL DRIVER
 set -euo pipefail
 brindal=$1
@@ -34,6 +38,33 @@ for option in --help --version; do
     esac || fail "brindal $option printed: $out"
 done
 echo "--help and --version printed and ended with status 0, with no display"
+# An answer that cannot be written is a failure: to a full device, or with standard output closed.
+for option in --help --version; do
+    for where in full closed; do
+        status=0
+        if [ "$where" = full ]; then
+            "$brindal" "$option" >/dev/full 2>"$work/err" || status=$?
+        else
+            "$brindal" "$option" >&- 2>"$work/err" || status=$?
+        fi
+        [ "$status" -eq 1 ] && grep -q "^brindal: the answer could not be written" "$work/err" ||
+            fail "brindal $option, standard output $where, ended with status $status: $(cat "$work/err")"
+    done
+done
+echo "--help and --version to a full device or a closed standard output: status 1, and why"
+# Without a display: one sentence and status 3; a mistake is still a mistake.
+status=0
+env -i PATH="$PATH" HOME="$work/home" "$brindal" "$work/music/piece.mid" >"$work/out" 2>"$work/err" ||
+    status=$?
+[ "$status" -eq 3 ] && [ "$(wc -l <"$work/err")" -eq 1 ] &&
+    grep -q "^brindal: no display was found" "$work/err" ||
+    fail "brindal without a display ended with status $status: $(cat "$work/err")"
+echo "without a display: status 3 and \"$(cat "$work/err")\""
+status=0
+env -i PATH="$PATH" HOME="$work/home" "$brindal" --bogus >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "^Usage: brindal" "$work/err" ||
+    fail "brindal --bogus without a display ended with status $status: $(cat "$work/err")"
+echo "--bogus without a display: the usage on standard error, status 2"
 # Qt's own options are Qt's: taken out before brindal reads the rest.
 out=$(env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/run" "$brindal" \
     -platform offscreen -style Fusion --version 2>"$work/err") ||
@@ -58,14 +89,19 @@ QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" "$brindal" --bogus >"$work/out" 
 grep -q "^Usage: brindal" "$work/err" || fail "brindal --bogus said: $(cat "$work/err")"
 echo "--bogus: the usage on standard error, status 2"
 
-# run CASE ARGUMENT...: brindal started in the music folder with ARGUMENT..., driven as CASE.
+# Where the program starts: the music folder, unless a case sets another.
+enter_folder() { cd "$work/music"; }
+
+# run CASE[:TEXT] ARGUMENT...: brindal started with ARGUMENT..., driven as CASE, with TEXT for
+# the driver.
 run() {
-    local case=$1
+    local case=${1%%:*} text=
+    [[ $1 == *:* ]] && text=${1#*:}
     shift
-    (cd "$work/music" && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work/home" \
+    (enter_folder && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run" HOME="$work/home" \
         "$brindal" "$@") >"$work/brindal.log" 2>"$work/stderr" &
     app_pid=$!
-    /usr/bin/python3 "$driver" "$case" >"$work/driver.log" 2>&1 ||
+    /usr/bin/python3 "$driver" "$case" ${text:+"$text"} >"$work/driver.log" 2>&1 ||
         fail "$case ($*): $(cat "$work/driver.log")"$'\n'"$(cat "$work/stderr")"
     sed "s/^/$case: /" "$work/driver.log"
     ended_within 10 || fail "$case: brindal still runs ten seconds after Exit"
@@ -74,7 +110,28 @@ run() {
 
 run chosen piece.mid
 [ -s "$work/stderr" ] && fail "one file: brindal wrote to standard error: $(cat "$work/stderr")"
-run missing not-there.mid
+run "refused:Could not read the file \"not-there.mid\"."$'\n'"The file does not exist." not-there.mid
+[ "$(cat "$work/stderr")" = "brindal: not-there.mid: The file does not exist." ] ||
+    fail "a missing file: brindal said: $(cat "$work/stderr")"
+echo "a missing file: at once on standard error too: $(cat "$work/stderr")"
+# After "--" a file named as Qt's options are is a file all the same.
+printf "$piece" >"$work/music/-reverse"
+run chosen -- -reverse
+run chosen "file://$work/music/piece.mid"
+# A working folder whose path is longer than PATH_MAX (4096), made and entered a step at a time.
+long=$(printf 'l%.0s' $(seq 250))
+(
+    cd "$work/music"
+    for _ in $(seq 20); do mkdir "$long" && cd "$long"; done
+    printf "$piece" >piece.mid
+)
+enter_folder() {
+    cd "$work/music"
+    for _ in $(seq 20); do cd "$long"; done
+}
+run chosen piece.mid
+enter_folder() { cd "$work/music"; }
+echo "-- -reverse, a file: URI and a relative name under a 5,000-byte working folder: chosen"
 run chosen "$work/music/piece.mid" other.mid third.mid
 [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q "2 more ignored" "$work/stderr" ||
     fail "three files: brindal said: $(cat "$work/stderr")"

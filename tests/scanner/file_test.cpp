@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "scanner/byte_reader.h"
 #include "tests/scanner/scan_support.h"
@@ -121,6 +123,37 @@ TEST_F(ScanFile, EmptyAndShortFilesAreRefusedAsNotMidi) {
         const auto report = ScanPath(Write("short.mid", bytes));
         EXPECT_EQ(report.verdict, ScanVerdict::HeaderRefused);
         EXPECT_EQ(table_.LineCount(), 0u);
+    }
+}
+
+// The check of a file from outside the dialog gives the scan's own verdict on each file, without
+// listing or reading more than the header.
+TEST_F(ScanFile, TheCheckBeforeAnyScanGivesTheScansVerdict) {
+    const std::string special = "The path names a device, pipe or socket, not a regular file.";
+    struct Case {
+        const char* what;
+        fs::path file;
+        ScanVerdict verdict;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"a MIDI file", Write("song.mid", Header(1, 2)), ScanVerdict::Accepted, ""},
+        {"a header and no more", Write("bare.mid", Header(0, 1)), ScanVerdict::Accepted, ""},
+        {"text", Write("notes.mid", Raw("Not a MIDI file at all")), ScanVerdict::HeaderRefused, ""},
+        {"a short file", Write("short.mid", Raw("MThd")), ScanVerdict::HeaderRefused, ""},
+        {"a missing file", dir_ / "missing.mid", ScanVerdict::Unreadable,
+         "The file does not exist."},
+        {"a folder", dir_, ScanVerdict::Unreadable, "The path names a folder, not a file."},
+        {"a FIFO", folder_.MakeFifo("pipe.mid"), ScanVerdict::Unreadable, special},
+#ifndef _WIN32
+        {"an endless device", "/dev/zero", ScanVerdict::Unreadable, special},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScanReport report = CheckMidifile(c.file);
+        EXPECT_EQ(report.verdict, c.verdict);
+        EXPECT_EQ(report.reason, c.reason);
     }
 }
 

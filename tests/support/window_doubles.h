@@ -23,7 +23,8 @@ class FakeFileDialog : public window::FileDialog {
   public:
     std::deque<std::optional<QString>> answers;
     std::vector<window::FileFilter> filtersShown;
-    std::function<void()> whileShown;  // runs while the dialog is "open"
+    std::vector<QString> chosenElsewhere;  // the files it was told of, in order
+    std::function<void()> whileShown;      // runs while the dialog is "open"
 
     std::optional<QString> ShowOpen(QWidget*, const window::FileFilter& filter) override {
         filtersShown.push_back(filter);
@@ -37,6 +38,7 @@ class FakeFileDialog : public window::FileDialog {
         }
         return answer;
     }
+    void ChosenElsewhere(const QString& file) override { chosenElsewhere.push_back(file); }
 };
 
 struct Message {

@@ -82,8 +82,8 @@ class DragAndDropTest : public ::testing::Test, protected testing::WindowDriver<
 };
 
 TEST_F(DragAndDropTest, OneFileIsTakenAndAnythingElseRefused) {
-    const std::filesystem::path song = folder.WriteText("caf\xe9.mid", "x");
-    const std::filesystem::path other = folder.WriteText("other.mid", "x");
+    const std::filesystem::path song = folder.Write("caf\xe9.mid", testing::Header(1, 1));
+    const std::filesystem::path other = folder.Write("other.mid", testing::Header(1, 1));
     struct Case {
         const char* what;
         QStringList drag;

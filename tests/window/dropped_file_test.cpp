@@ -74,7 +74,7 @@ class DropTest : public ::testing::Test, protected testing::WindowDriver<> {
 TEST_F(DropTest, ADroppedFileIsChosenAsGetFileWouldWhileTheMusicPlaysOn) {
     ScanTexts({"Text number 0"});
     ASSERT_EQ(States(), "-+++");
-    const std::filesystem::path other = folder.WriteText("caf\xe9.mid", "x");
+    const std::filesystem::path other = folder.Write("caf\xe9.mid", testing::Header(1, 1));
     const std::unique_ptr<QMimeData> data(UriList(
         "file://" + QByteArray::fromStdString(other.native()).toPercentEncoding("/") + "\r\n"));
     EXPECT_TRUE(Drop(*data));
@@ -82,6 +82,15 @@ TEST_F(DropTest, ADroppedFileIsChosenAsGetFileWouldWhileTheMusicPlaysOn) {
     EXPECT_TRUE(ListItems().isEmpty());
     EXPECT_EQ(States(), "++-+");  // as after "Get file": the poll goes on, and the music
     EXPECT_EQ(media.log.calls.back(), "run 1");
+    EXPECT_EQ(dial.chosenElsewhere, std::vector<QString>{window.CurrentFile()});
+
+    // A file that is no MIDI file is dropped all the same, and reported at once.
+    const std::filesystem::path notes = folder.WriteText("notes.mid", "x");
+    const std::unique_ptr<QMimeData> text(
+        UriList("file://" + QByteArray::fromStdString(notes.native()) + "\r\n"));
+    EXPECT_TRUE(Drop(*text));
+    EXPECT_EQ(MessageTexts(), QStringList{"Non .MID file or corrupted file\nBad File Mode"});
+    EXPECT_EQ(States(), "---+");
 }
 
 TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {

@@ -116,6 +116,15 @@ TEST_F(FileDialogTest, OpensWhereTheFileChosenLastIsUntilTheRunEnds) {
     EXPECT_EQ(OpenedIn(afresh, std::nullopt), Music());
 }
 
+TEST_F(FileDialogTest, AFileChosenElsewhereMovesItAsAChoiceInItWould) {
+    ASSERT_TRUE(QDir().mkpath(Music()));
+    const QString other = MakeFile(root.filePath(QStringLiteral("Other/other.mid")));
+    StartFolder start;
+    QtFileDialog dial(start);
+    dial.ChosenElsewhere(other);
+    EXPECT_EQ(OpenedIn(dial, std::nullopt), QFileInfo(other).absolutePath());
+}
+
 // Over a window centred on the screen, as the program's is.
 TEST_F(FileDialogTest, FitsTheScreenWithReadableSizeAndDateColumns) {
     MakeFile(Music() + "/A rather long name for a piece of music.mid", 150'000);

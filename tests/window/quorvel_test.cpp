@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "file_names/qt/paths.h"
 #include "tests/support/midi_bytes.h"
@@ -26,6 +27,7 @@ namespace brindal::window {
 namespace {
 
 using brindal::testing::Bytes;
+using brindal::testing::DialogName;
 using brindal::testing::Header;
 using brindal::testing::Raw;
 using brindal::testing::TextEvent;
@@ -422,6 +424,62 @@ TEST_F(QuorvelTest, FileThatCannotBeReadSaysSoAndDisablesPlayAndScan) {
     Click("FileGet");        // the fake plays anything
     Click("FileScan");
     EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// Named on the command line or dropped, a file is chosen as "Get file" would choose it, and the
+// dialog is told, so that the next "Get file" opens in its folder.
+TEST_F(QuorvelTest, AFileOpenedFromOutsideIsChosenAndTheDialogToldOfIt) {
+    GetFile(MidiFile());
+    Click("FileGet");
+    const QString other = MidiFile(QStringLiteral("other.mid"));
+    window.OpenFile(other);
+    EXPECT_EQ(window.CurrentFile(), other);
+    EXPECT_EQ(States(), "++-+");  // as after "Get file": the music plays on
+    EXPECT_EQ(dial.chosenElsewhere, std::vector<QString>{other});
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dial.filtersShown.size(), 1u);  // only "Get file" showed the dialog
+}
+
+// A file from outside the dialog that neither plays nor scans is reported at once, as its scan
+// would report it, and "Midi file" and "Scan File" stay off until another file is chosen.
+TEST_F(QuorvelTest, AFileFromOutsideThatCannotBeUsedIsReportedAtOnce) {
+    const QString device =
+        QStringLiteral("The path names a device, pipe or socket, not a regular file.");
+    struct Case {
+        const char* what;
+        QString file;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"a missing file", DialogName(folder.Path()) + "/missing.mid",
+         "Could not read the file \"missing.mid\".\nThe file does not exist."},
+        {"a folder", DialogName(folder.Path()),
+         "Could not read the file \"" + DialogName(folder.Path().filename()) +
+             "\".\nThe path names a folder, not a file."},
+        {"a FIFO", DialogName(folder.MakeFifo("pipe.mid")),
+         "Could not read the file \"pipe.mid\".\n" + device},
+        {"an endless device", QStringLiteral("/dev/zero"),
+         "Could not read the file \"zero\".\n" + device},
+        {"a file of text", WriteFile(QStringLiteral("notes.mid"), Raw("Not a MIDI file")),
+         "Non .MID file or corrupted file\nBad File Mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string statesWhileShown;
+        messages.whileShown = [&] { statesWhileShown = States(); };
+        window.OpenFile(c.file);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().title, "Brindal");
+        EXPECT_EQ(messages.shown.back().text, c.text);
+        EXPECT_EQ(statesWhileShown, "----");
+        EXPECT_EQ(States(), "----");
+        EXPECT_EQ(window.CurrentFile(), c.file);
+        EXPECT_EQ(Button("FileScan")->toolTip(),
+                  "Use Get file to choose a file, then play it, to make Scan File available");
+    }
+    EXPECT_EQ(messages.shown.size(), cases.size());
+    window.OpenFile(MidiFile());
+    EXPECT_EQ(States(), "+---");
 }
 
 TEST_F(QuorvelTest, NamesOutsideAsciiReachTheScanAndThePlayerUnchanged) {
