@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -127,9 +128,7 @@ void ReportUnusable(const brindal::app::CommandLine& line, const QString& reason
     std::fputs(text.constData(), stderr);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
     // Before Qt starts any thread, which may read the environment while it changes.
     brindal::playback::NameTheStream();
     KeepNoSettings();
@@ -199,4 +198,17 @@ int main(int argc, char* argv[]) {
         // A box that could not be shown for want of memory: standard error has said it.
     }
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // So little memory that even reading the command line failed: the same sentence as the
+    // check before Qt, rather than an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("brindal: there is not enough memory to start.\n", stderr);
+        return kCannotStart;
+    }
 }

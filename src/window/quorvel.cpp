@@ -14,11 +14,13 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <optional>
 #include <string>
 
+#include "address_space/address_space.h"
 #include "artwork/faces.h"
 #include "artwork/qt/sharp_pictures.h"
 #include "file_names/qt/paths.h"
@@ -51,6 +53,10 @@ const QColor kLightGrey(192, 192, 192);
 const QColor kYellow(255, 255, 0);
 
 constexpr int kPlayPollMilliseconds = 100;
+
+// Room for the window icon's four sizes and the copies the window system's side makes of them,
+// with a wide margin, as the message boxes keep.
+constexpr std::size_t kIconRoom = std::size_t{32} << 20;
 
 // What makes a disabled button available again.
 const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File available");
@@ -231,6 +237,12 @@ void Quorvel::GetButtonPicture() {
 void Quorvel::IconMake() {
     Icons_.IconMake(PicoImage_);
     Pico_->setPixmap(artwork::qt::SharpPixmap(PicoImage_.Image(), Pico_->devicePixelRatioF()));
+    // Qt's X11 window does not survive an allocation failing while it hands the window system
+    // the icon's images, so the icon is not set without room for them: the command, or the
+    // start, then fails for want of memory as any other allocation would make it.
+    if (!AddressSpaceFree(kIconRoom)) {
+        throw std::bad_alloc();
+    }
     // The window keeps showing the same picture as its icon, rather than losing it.
     setWindowIcon(artwork::qt::WindowIcon(PicoImage_.Image()));
 }

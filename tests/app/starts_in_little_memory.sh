@@ -2,7 +2,8 @@
 # Starts the real brindal, with a file to choose, under address-space limits from 76 MiB to 252
 # MiB, on a private X server. At each limit the start either shows the window, which is then
 # still running a second later, or ends at once with one sentence and status 1 (below what the
-# program's own libraries take, the loader's refusal and status 127); never with a signal.
+# program's own libraries take, the loader's refusal and status 127, or Qt's own abort while its
+# libraries set themselves up before the program runs); never with a signal once it runs.
 # Both outcomes must be met on the way, the sentence at 100 MiB among the rest.
 # Usage: starts_in_little_memory.sh BRINDAL
 set -euo pipefail
@@ -40,9 +41,12 @@ for mib in $(seq 76 8 252); do
     if [ "$app_status" -eq 1 ] && [ "$said" = "brindal: there is not enough memory to start." ]; then
         refused=$((refused + 1))
         [ "$mib" -eq 100 ] && echo "100 MiB: \"$said\", status 1"
-    elif [ "$app_status" -eq 127 ] && [[ $said == *"error while loading shared libraries"* ]]; then
+    elif [ "$app_status" -eq 127 ] && [[ $said == *"error while loading shared libraries"* ]] ||
+        # Just above that, Qt's own libraries may load but find no memory for their load-time
+        # set-up, before the program's first line runs.
+        [ "$app_status" -eq 134 ] && [[ $said == *"std::bad_alloc"* ]]; then
         [ "$refused" -eq 0 ] && [ "$shown" -eq 0 ] ||
-            fail "at $mib MiB the libraries did not load, though they did below"
+            fail "at $mib MiB the libraries did not load, though they did below: $said"
         echo "$mib MiB: the libraries themselves do not load"
     else
         fail "at $mib MiB brindal ended with status $app_status: $said"
