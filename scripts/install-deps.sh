@@ -38,6 +38,9 @@ test=(
     weston xdg-desktop-portal xdg-desktop-portal-gtk libglib2.0-bin at-spi2-core python3-pyatspi
     # the tests' own portal, on the same bus, and a compositor that offers xdg-foreign
     python3-gi sway
+    # Qt's GTK theme, which Qt's GUI library recommends and desktops therefore have: the window
+    # is tested with it as well
+    qt6-gtk-platformtheme
 )
 
 case ${1:-} in

@@ -81,6 +81,10 @@ const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File
 const QString kScanAfterGetHint =
     QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
+// "Scan File" on while a start has just failed: the file would have played, but there was no
+// sound to play it on.
+const QString kScanWithoutSoundHint =
+    QStringLiteral("%1: Scan File lists the file without playing it");
 
 const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
 
@@ -533,7 +537,8 @@ void Quorvel::ShowPlaybackProblem(std::string_view reason) {
 void Quorvel::ShowHints() {
     // With "Midi file" grey too, playing is no way to "Scan File" until "Get file".
     if (FileScan_->isEnabled()) {
-        FileScan_->setToolTip(QString());
+        FileScan_->setToolTip(
+            PlaybackProblem_.isEmpty() ? QString() : kScanWithoutSoundHint.arg(PlaybackProblem_));
     } else {
         FileScan_->setToolTip(FileGet_->isEnabled() ? kScanHint : kScanAfterGetHint);
     }
