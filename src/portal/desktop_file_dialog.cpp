@@ -353,7 +353,10 @@ std::optional<QString> PortalFileDialog::ShowOpen(QWidget* parent,
     RegisterPortalTypes();
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("brindal%1").arg(QRandomGenerator::global()->generate());
-    const PortalFilter midi{filter.description, {{kGlobCondition, AnyCaseGlob(filter.pattern)}}};
+    PortalFilter midi{filter.description, {}};
+    for (const QString& pattern : filter.patterns) {
+        midi.conditions.append({kGlobCondition, AnyCaseGlob(pattern)});
+    }
     const QString predicted = RequestPath(bus, token);
 
     Wait wait(parent);

@@ -28,7 +28,8 @@ namespace {
 // everything before it, so a description that carries a parenthesis of its own is shown whole.
 // Qt's dialog matches the patterns in any letter case, as Windows users expect of SONG.MID.
 QString QtNameFilter(const FileFilter& filter) {
-    return filter.description + QStringLiteral(" (") + filter.pattern + QLatin1Char(')');
+    return filter.description + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
 bool IsFolder(const QString& path) {

@@ -86,8 +86,6 @@ const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to 
 const QString kScanWithoutSoundHint =
     QStringLiteral("%1: Scan File lists the file without playing it");
 
-const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
-
 void SetBackColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Button, colour);

@@ -6,6 +6,8 @@ line for each thing it is asked and does, flushed at once:
   ready                          the name is owned
   get                            Properties.Get of the chooser's version
   open PATH parent=HANDLE        an OpenFile, PATH the request's path by the naming rule
+  filters JSON                   its "filters" option, as a JSON array
+  current_filter JSON            its "current_filter" option
   reply PATH                     the reply to it, naming PATH
   answer PATH                    a Response sent on PATH
   close PATH                     a Request.Close of PATH, whether or not such a request exists
@@ -99,9 +101,13 @@ def main():
 
     def open_file(invocation, parent):
         sender = invocation.get_sender()[1:].replace(".", "_")
-        token = invocation.get_parameters().unpack()[2].get("handle_token", "t")
+        asked = invocation.get_parameters().unpack()[2]
+        token = asked.get("handle_token", "t")
         rule_path = PATH + "/request/" + sender + "/" + token
         say("open " + rule_path + " parent=" + parent)
+        for option in ("filters", "current_filter"):
+            if option in asked:
+                say(option + " " + json.dumps(asked[option], ensure_ascii=False))
         request = PATH + "/request/old/1" if options.old_path else rule_path
 
         def reply():

@@ -26,7 +26,7 @@
 namespace brindal::portal {
 namespace {
 
-const window::FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+const window::FileFilter& kMidi = window::kMidiFilter;
 
 const QString kOnlyLocal = QStringLiteral("Only a file on this computer can be opened.");
 const QString kUnreadable =
@@ -314,6 +314,20 @@ TEST_F(FakePortalTest, ThePortalIsFoundOnce) {
     EXPECT_EQ(Show(dial, owner).chosen, "/tmp/a.mid");
     EXPECT_EQ(next.Lines(QStringLiteral("get")).size(), 1);
     EXPECT_EQ(qtDialogs.shown, 0);
+}
+
+// The request's one filter keeps the window's description and admits ".mid", ".midi" and ".kar"
+// in any letter case, which the portal's globs, unlike Qt's patterns, do not do by themselves.
+TEST_F(FakePortalTest, TheRequestOffersEveryMidiNameInAnyLetterCase) {
+    FakePortal portal({QStringLiteral("--cancel")});
+    Show(dial, owner);
+    const QString midi = QString::fromUtf8(
+        R"json(["Midi file (*.mid*)", [[0, "*.[mM][iI][dD]"], [0, "*.[mM][iI][dD][iI]"], )json"
+        R"json([0, "*.[kK][aA][rR]"]]])json");
+    EXPECT_EQ(portal.Lines(QStringLiteral("filters")),
+              QStringList{QStringLiteral("filters [") + midi + QLatin1Char(']')});
+    EXPECT_EQ(portal.Lines(QStringLiteral("current_filter")),
+              QStringList{QStringLiteral("current_filter ") + midi});
 }
 
 // The chooser is named its parent window: by its id on X11, by the handle that the compositor

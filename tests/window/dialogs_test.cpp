@@ -19,6 +19,7 @@
 
 #include "tests/window/when_shown.h"
 #include "window/paths.h"
+#include "window/quorvel.h"
 
 namespace brindal::window {
 namespace {
@@ -28,7 +29,8 @@ using testing::WhenShown;
 class QtFileDialogTest : public ::testing::Test {
   protected:
     QtFileDialogTest() {
-        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "c.txt", "d.mid.bak"}) {
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "B.MIDI", "e.kar",
+                                 "E.Kar", "c.txt", "d.mid.bak", "karaoke.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -61,10 +63,10 @@ class QtFileDialogTest : public ::testing::Test {
     QTemporaryDir dir;
     StartFolder start;
     QtFileDialog dial{start};
-    const FileFilter midi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+    const FileFilter& midi = kMidiFilter;
 };
 
-TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
+TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsEveryMidiNameInAnyLetterCase) {
     QString description;
     int filterCount = 0;
     QStringList shown;
@@ -84,7 +86,8 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
     const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
     EXPECT_EQ(description, "Midi file (*.mid*)");
     EXPECT_EQ(filterCount, 1);
-    EXPECT_EQ(shown, (QStringList{"SONG.MID", "Tune.Mid", "a.mid"}));
+    EXPECT_EQ(shown,
+              (QStringList{"B.MIDI", "E.Kar", "SONG.MID", "Tune.Mid", "a.mid", "b.midi", "e.kar"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("SONG.MID")));
 }

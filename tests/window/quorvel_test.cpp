@@ -208,7 +208,7 @@ TEST_F(QuorvelTest, GetFileOffersTheMidiFilterAndEnablesPlay) {
     GetFile(song);
     ASSERT_EQ(dial.filtersShown.size(), 1u);
     EXPECT_EQ(dial.filtersShown[0].description, "Midi file (*.mid*)");
-    EXPECT_EQ(dial.filtersShown[0].pattern, "*.mid");
+    EXPECT_EQ(dial.filtersShown[0].patterns, (QStringList{"*.mid", "*.midi", "*.kar"}));
     EXPECT_EQ(window.CurrentFile(), song);
     EXPECT_EQ(States(), "+---");  // scan untouched: still off
 }
