@@ -29,6 +29,13 @@ void KeepNoSettings() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
+// Qt's GTK theme, on the desktops that have it, starts GTK in this process, and GTK's bridge would
+// show the process on the accessibility bus a second time, as an empty application beside
+// Qt's own "Brindal". Qt's accessibility does not go through that bridge.
+void KeepGtkOffTheAccessibilityBus() {
+    qputenv("NO_AT_BRIDGE", "1");
+}
+
 // The arguments after the program's name, as the bytes they came in.
 std::vector<QByteArray> Arguments(int argc, char* argv[]) {
     std::vector<QByteArray> arguments;
@@ -78,6 +85,7 @@ int main(int argc, char* argv[]) {
     // Before Qt starts any thread, which may read the environment while it changes.
     brindal::playback::NameTheStream();
     KeepNoSettings();
+    KeepGtkOffTheAccessibilityBus();
     // --help and --version are answered before anything connects to the display, so that they
     // work where there is none. A command line that seems wrong may only hold Qt's own options,
     // which the application takes out of it; it is read again after that.
