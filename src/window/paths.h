@@ -8,7 +8,7 @@ namespace brindal::window {
 
 // A file name is a string of bytes, and not every one of them is valid UTF-8: an old archive's
 // "caf\xe9.mid" is not. Qt decodes names as UTF-8 and turns each such byte into U+FFFD, which
-// cannot be turned back, so that a file it lists could never be opened. Brindal carries a name
+// cannot be turned back, so that such a name could never be opened again. Brindal carries a name
 // in a QString instead as follows: the bytes that are valid UTF-8 as their characters, and each
 // other byte b (always 0x80 or above) as the lone surrogate U+DC00 + b, which no valid UTF-8
 // can produce. The two conversions undo each other for every string of bytes.
@@ -18,10 +18,5 @@ QByteArray BytesFromName(const QString& name);
 // The file a name stands for, with the name's own bytes, and back.
 std::filesystem::path ToPath(const QString& name);
 QString NameFromPath(const std::filesystem::path& path);
-
-// The name a Qt dialog reported, with the file system's own bytes where Qt put U+FFFD: in each
-// folder on the way, the one entry that Qt shows under that name. A part that no entry, or more
-// than one, shows as is stays as Qt gave it.
-QString NameQtShowed(const QString& shown);
 
 }  // namespace brindal::window
