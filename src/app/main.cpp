@@ -13,6 +13,7 @@
 #include "playback/stream_identity.h"
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
+#include "portal/text_scale.h"
 #endif
 #include "window/dialogs.h"
 #include "window/paths.h"
@@ -124,6 +125,14 @@ int main(int argc, char* argv[]) {
     brindal::window::QtMessageBox messages;
     brindal::window::Quorvel window(service, dial, messages);
     window.Form_Load();
+#ifndef _WIN32
+    // An X11 desktop gives its text scale as the display's resolution, which Qt applies to the
+    // whole window; under Wayland it is a setting that only the desktop portal tells.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        brindal::portal::AskTextScale(&window,
+                                      [&window](double scale) { window.SetTextScale(scale); });
+    }
+#endif
     if (!line.file.isEmpty()) {
         window.OpenFile(line.file);
     }

@@ -102,10 +102,12 @@ QPushButton* MakeButton(QWidget* window, const char* name, const QString& captio
     return button;
 }
 
-QFont ListFont() {
+constexpr qreal kListPoints = 8.25;
+
+QFont ListFont(qreal scale = 1.0) {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(kListPoints * scale);
     font.setBold(true);
     return font;
 }
@@ -237,6 +239,10 @@ void Quorvel::CreateControls() {
     connect(StopIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::StopIt_Click); });
     connect(ExitUs_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ExitUs_Click); });
     connect(playTimer_, &QTimer::timeout, this, [this] { Run(&Quorvel::playTimer_Timer); });
+}
+
+void Quorvel::SetTextScale(double scale) {
+    Lista_->setFont(ListFont(scale));
 }
 
 void Quorvel::resizeEvent(QResizeEvent* event) {

@@ -58,6 +58,10 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     const QString& CurrentFile() const { return CurrentFile_; }
 
+    // The desktop's text scale, 1 for none: the list's text grows with it, as the desktop's own
+    // text does.
+    void SetTextScale(double scale);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     // One local file dropped on the window is chosen as OpenFile chooses it; the window refuses

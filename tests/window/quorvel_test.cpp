@@ -203,6 +203,14 @@ TEST_F(QuorvelTest, AtStartOnlyGetFileAndExitRespond) {
     EXPECT_EQ(States(), "----");
 }
 
+TEST_F(QuorvelTest, TheListsTextGrowsWithTheDesktopsTextScale) {
+    EXPECT_DOUBLE_EQ(List()->font().pointSizeF(), 8.25);
+    EXPECT_TRUE(List()->font().bold());
+    window.SetTextScale(1.25);
+    EXPECT_DOUBLE_EQ(List()->font().pointSizeF(), 8.25 * 1.25);
+    EXPECT_TRUE(List()->font().bold());
+}
+
 TEST_F(QuorvelTest, GetFileOffersTheMidiFilterAndEnablesPlay) {
     const QString song = MidiFile();
     GetFile(song);
