@@ -42,6 +42,9 @@ test=(
     python3-gi sway
     # brindal-list's shards under a distributed engine: Dask's scheduler and workers
     python3-distributed
+    # Qt's GTK theme, which Qt's GUI library recommends and desktops therefore have: the window
+    # is tested with it as well
+    qt6-gtk-platformtheme
 )
 
 case ${1:-} in

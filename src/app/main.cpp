@@ -16,6 +16,7 @@
 #include "playback/stream_identity.h"
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
+#include "portal/text_scale.h"
 #endif
 #include "scanner/examine.h"
 #include "window/dialogs.h"
@@ -40,6 +41,13 @@ void KeepNoSettings() {
     const QString nowhere = QStringLiteral("/dev/null");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+}
+
+// Qt's GTK theme, on the desktops that have it, starts GTK in this process, and GTK's bridge would
+// show the process on the accessibility bus a second time, as an empty application beside
+// Qt's own "Brindal". Qt's accessibility does not go through that bridge.
+void KeepGtkOffTheAccessibilityBus() {
+    qputenv("NO_AT_BRIDGE", "1");
 }
 
 // The arguments after the program's name, as the bytes they came in.
@@ -132,6 +140,7 @@ int Run(int argc, char* argv[]) {
     // Before Qt starts any thread, which may read the environment while it changes.
     brindal::playback::NameTheStream();
     KeepNoSettings();
+    KeepGtkOffTheAccessibilityBus();
     // The command line is read before anything connects to the display, so that --help,
     // --version and a mistake are answered where there is none.
     const brindal::app::CommandLine line = brindal::app::ReadCommandLine(Arguments(argc, argv));
@@ -188,6 +197,14 @@ int Run(int argc, char* argv[]) {
         ReportUnusable(line, *unusable);
     }
     window.Form_Load();
+#ifndef _WIN32
+    // An X11 desktop gives its text scale as the display's resolution, which Qt applies to the
+    // whole window; under Wayland it is a setting that only the desktop portal tells.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        brindal::portal::AskTextScale(&window,
+                                      [&window](double scale) { window.SetTextScale(scale); });
+    }
+#endif
     try {
         if (!line.refusal.isEmpty()) {
             messages.ShowMessage(&window, title, line.refusal);

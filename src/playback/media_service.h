@@ -47,7 +47,9 @@ class MediaGraph {
   public:
     virtual ~MediaGraph() = default;
 
-    // Makes the graph ready to play `file`; throws for a missing or unplayable file.
+    // Makes the graph ready to play `file`; throws for a missing or unplayable file. The file is
+    // judged before any sound output is looked for: NoSoundOutput from a graph means that the
+    // file itself would have played.
     virtual void RenderFile(const std::filesystem::path& file) = 0;
     // Starts playing and returns at once; playback goes on by itself.
     virtual void Run() = 0;

@@ -19,10 +19,24 @@ void Player::StartPlay(const std::filesystem::path& CurrentFile) {
         controls_.SetStopItEnabled(true);
         controls_.ShowPlaybackProblem({});
     } catch (const PlaybackError& error) {
-        FailToStart(error.what());
+        // A graph looks for a sound output only once it has found the file playable, so the
+        // scan, which needs no sound, stays open to a file that failed for want of one alone.
+        if (graph_ && error.failure() == PlaybackFailure::NoSoundOutput) {
+            FailForWantOfSound(error.what());
+        } else {
+            FailToStart(error.what());
+        }
     } catch (const std::exception&) {
         FailToStart(FailureText(PlaybackFailure::NotPlayable));
     }
+}
+
+void Player::FailForWantOfSound(std::string_view reason) {
+    controls_.SetFileScanEnabled(true);
+    controls_.SetFileGetEnabled(false);
+    controls_.SetStopItEnabled(false);
+    ReleasePlayer();
+    controls_.ShowPlaybackProblem(reason);
 }
 
 void Player::FailToStart(std::string_view reason) {

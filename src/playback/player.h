@@ -26,7 +26,8 @@ class Player {
     Player(MediaService& service, PlayerControls& controls);
 
     // Builds a fresh graph for `CurrentFile` and runs it. A failure is quiet: the play, scan
-    // and stop buttons end disabled and the graph is dropped.
+    // and stop buttons end disabled and the graph is dropped; only when the graph found no sound
+    // output for a file it would have played does the scan end enabled.
     void StartPlay(const std::filesystem::path& CurrentFile);
     // Stops the graph, if there is one, and turns the poll off.
     void StopPlay();
@@ -41,6 +42,7 @@ class Player {
 
   private:
     void FailToStart(std::string_view reason);
+    void FailForWantOfSound(std::string_view reason);
     bool ReachedTheEnd() const;
 
     MediaService& service_;

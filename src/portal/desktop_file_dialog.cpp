@@ -42,7 +42,10 @@ std::optional<QString> SendRequest(QDBusConnection& bus, const QString& handle,
                                    const window::FileFilter& filter, const QString& folder,
                                    Wait& wait, const bool& portalGone, QObject& late) {
     const QString token = QStringLiteral("brindal%1").arg(QRandomGenerator::global()->generate());
-    const PortalFilter midi{filter.description, {{kGlobCondition, AnyCaseGlob(filter.pattern)}}};
+    PortalFilter midi{filter.description, {}};
+    for (const QString& pattern : filter.patterns) {
+        midi.conditions.append({kGlobCondition, AnyCaseGlob(pattern)});
+    }
     const QString predicted = RequestPath(bus, token);
 
     QDBusMessage open = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kFileChooser,

@@ -12,12 +12,9 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "address_space/address_space.h"
-#include "file_names/qt/paths.h"
 #include "window/command_guard.h"
 
 namespace brindal::window {
@@ -28,7 +25,8 @@ namespace {
 // everything before it, so a description that carries a parenthesis of its own is shown whole.
 // Qt's dialog matches the patterns in any letter case, as Windows users expect of SONG.MID.
 QString QtNameFilter(const FileFilter& filter) {
-    return filter.description + QStringLiteral(" (") + filter.pattern + QLatin1Char(')');
+    return filter.description + QStringLiteral(" (") + filter.patterns.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
 }
 
 bool IsFolder(const QString& path) {
@@ -87,40 +85,6 @@ void WidenColumnsToContents(QFileDialog& dialog) {
 // Far more than a box's window, its backing image and its icon at every size take.
 constexpr std::size_t kBoxRoom = std::size_t{32} << 20;
 
-// Qt's dialog lists a file whose name is not valid UTF-8 with U+FFFD in its name, and then finds
-// no file of that name when it is chosen. This one takes such a choice when the name stands for
-// exactly one file, with the file's own bytes.
-class ByteExactFileDialog : public QFileDialog {
-  public:
-    using QFileDialog::QFileDialog;
-
-    QString Chosen() const {
-        if (!exact_.isEmpty()) {
-            return exact_;
-        }
-        const QStringList chosen = selectedFiles();
-        return chosen.isEmpty() ? QString() : chosen.first();
-    }
-
-    void accept() override {
-        const QStringList chosen = selectedFiles();
-        if (chosen.size() == 1 && chosen.first().contains(QChar(0xFFFD))) {
-            const QString exact = file_names::NameQtShowed(chosen.first());
-            std::error_code error;
-            if (exact != chosen.first() &&
-                std::filesystem::is_regular_file(file_names::ToPath(exact), error)) {
-                exact_ = exact;
-                QDialog::accept();
-                return;
-            }
-        }
-        QFileDialog::accept();
-    }
-
-  private:
-    QString exact_;
-};
-
 }  // namespace
 
 QString StartFolder::Folder() const {
@@ -136,7 +100,7 @@ void StartFolder::Chosen(const QString& file) {
 }
 
 std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter& filter) {
-    ByteExactFileDialog dialog(parent);
+    QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -147,7 +111,8 @@ std::optional<QString> QtFileDialog::ShowOpen(QWidget* parent, const FileFilter&
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    const QString file = dialog.Chosen();
+    const QStringList chosen = dialog.selectedFiles();
+    const QString file = chosen.isEmpty() ? QString() : chosen.first();
     if (file.isEmpty()) {
         return std::nullopt;
     }

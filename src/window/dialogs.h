@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 
@@ -11,7 +12,7 @@ namespace brindal::window {
 // One entry of an open-file dialog's filter: what the user reads, and the file names it admits.
 struct FileFilter {
     QString description;
-    QString pattern;  // a wildcard such as "*.mid", matched in any letter case
+    QStringList patterns;  // wildcards such as "*.mid", each matched in any letter case
 };
 
 // The dialog was answered, but not with a file that the program may open; what() says so in

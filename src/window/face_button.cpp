@@ -1,9 +1,11 @@
 #include "window/face_button.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 #include "artwork/qt/sharp_pictures.h"
 
@@ -15,6 +17,31 @@ const QColor kFrameColour(255, 255, 0);
 constexpr int kFrameWidth = 2;
 // The dark blue kept between the picture and the frame.
 constexpr int kFrameGap = 2;
+
+// How small a caption may be made to fit: still readable on a screen.
+constexpr qreal kSmallestCaptionPoints = 6.0;
+constexpr int kSmallestCaptionPixels = 8;
+
+bool Fits(const QFont& font, const QString& text, const QRect& room) {
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+}
+
+// A step smaller, or false when the font is as small as a caption may be.
+bool Shrink(QFont& font) {
+    if (font.pointSizeF() > 0) {
+        if (font.pointSizeF() <= kSmallestCaptionPoints) {
+            return false;
+        }
+        font.setPointSizeF(std::max(kSmallestCaptionPoints, font.pointSizeF() - 0.5));
+        return true;
+    }
+    if (font.pixelSize() <= kSmallestCaptionPixels) {
+        return false;
+    }
+    font.setPixelSize(font.pixelSize() - 1);
+    return true;
+}
 
 }  // namespace
 
@@ -33,6 +60,18 @@ QRect FaceButton::FocusFrameRect() const {
     return PictureRect().adjusted(-reach, -reach, reach, reach);
 }
 
+QFont FaceButton::CaptionFont() const {
+    // The buttons keep the size they were designed at, while a desktop's font (GTK's, say) may be
+    // far larger than the one they were designed for.
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    QFont font = this->font();
+    while (!Fits(font, text(), room) && Shrink(font)) {
+    }
+    return font;
+}
+
 void FaceButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -42,6 +81,9 @@ void FaceButton::paintEvent(QPaintEvent*) {
     if (framed) {
         // The frame stands for the style's thin focus line, which is hard to see on the face.
         option.state &= ~QStyle::State_HasFocus;
+    }
+    if (!face) {
+        painter.setFont(CaptionFont());
     }
     if (face) {
         // The style would draw the icon's next larger version shrunk smoothly at a fractional

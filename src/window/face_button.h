@@ -21,6 +21,9 @@ class FaceButton : public QPushButton {
     QRect PictureRect() const;
     // The focus frame's outer edge.
     QRect FocusFrameRect() const;
+    // The font the caption is drawn in: the button's own, made smaller where the caption would
+    // otherwise not fit inside the button.
+    QFont CaptionFont() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -63,8 +63,10 @@ const QString kScanHint = QStringLiteral("Play the chosen file to make Scan File
 const QString kScanAfterGetHint =
     QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
-
-const FileFilter kMidiFilter{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+// "Scan File" on while a start has just failed: the file would have played, but there was no
+// sound to play it on.
+const QString kScanWithoutSoundHint =
+    QStringLiteral("%1: Scan File lists the file without playing it");
 
 void SetBackColour(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
@@ -82,10 +84,12 @@ QPushButton* MakeButton(QWidget* window, const char* name, const QString& captio
     return button;
 }
 
-QFont ListFont() {
+constexpr qreal kListPoints = 8.25;
+
+QFont ListFont(qreal scale = 1.0) {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(kListPoints * scale);
     font.setBold(true);
     return font;
 }
@@ -209,6 +213,10 @@ void Quorvel::CreateControls() {
     connect(StopIt_, &QPushButton::clicked, this, [this] { Run(&Quorvel::StopIt_Click); });
     connect(ExitUs_, &QPushButton::clicked, this, [this] { Run(&Quorvel::ExitUs_Click); });
     connect(playTimer_, &QTimer::timeout, this, [this] { Run(&Quorvel::playTimer_Timer); });
+}
+
+void Quorvel::SetTextScale(double scale) {
+    Lista_->setFont(ListFont(scale));
 }
 
 void Quorvel::resizeEvent(QResizeEvent* event) {
@@ -491,7 +499,8 @@ void Quorvel::ShowPlaybackProblem(std::string_view reason) {
 void Quorvel::ShowHints() {
     // With "Midi file" grey too, playing is no way to "Scan File" until "Get file".
     if (FileScan_->isEnabled()) {
-        FileScan_->setToolTip(QString());
+        FileScan_->setToolTip(
+            PlaybackProblem_.isEmpty() ? QString() : kScanWithoutSoundHint.arg(PlaybackProblem_));
     } else {
         FileScan_->setToolTip(FileGet_->isEnabled() ? kScanHint : kScanAfterGetHint);
     }

@@ -25,6 +25,12 @@ namespace brindal::window {
 // The application's title: the window's caption and the title of its message boxes.
 inline constexpr char kApplicationTitle[] = "Brindal";
 
+// What "Get file" offers: the names of the MIDI files that the program's desktop entry opens,
+// ".kar" being one that carries its song's lyrics.
+inline const FileFilter kMidiFilter{
+    QStringLiteral("Midi file (*.mid*)"),
+    {QStringLiteral("*.mid"), QStringLiteral("*.midi"), QStringLiteral("*.kar")}};
+
 // The program's one window. It owns all of the program's state for the life of the program:
 // the chosen file, the scanned flag, the scan's state, the listed lines and the player.
 //
@@ -53,6 +59,10 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void playTimer_Timer();  // the end-of-play poll
 
     const QString& CurrentFile() const { return CurrentFile_; }
+
+    // The desktop's text scale, 1 for none: the list's text grows with it, as the desktop's own
+    // text does.
+    void SetTextScale(double scale);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tests/support/qstring_printer.h"
-#include "tests/support/temp_folder.h"
 
 namespace brindal::file_names {
 namespace {
@@ -52,30 +51,6 @@ TEST(PathsTest, QtsOwnConversionLosesWhatThisOneKeeps) {
     const QByteArray old("caf\xe9.mid");
     EXPECT_NE(QFile::encodeName(QFile::decodeName(old)), old);
     EXPECT_EQ(BytesFromName(NameFromBytes(old)), old);
-}
-
-class NameQtShowedTest : public ::testing::Test {
-  protected:
-    QString Shown(const std::filesystem::path& file) {
-        return QFile::decodeName(Bytes(file.native()));
-    }
-    testing::TempFolder folder;
-};
-
-TEST_F(NameQtShowedTest, FindsTheBytesOfEveryPartThatQtCouldNotShow) {
-    const std::filesystem::path file = folder.WriteText("Alb\xfcm/caf\xe9.mid", "x");
-    const QString shown = Shown(file);
-    ASSERT_TRUE(shown.contains(QChar(0xFFFD)));
-    EXPECT_EQ(ToPath(NameQtShowed(shown)), file);
-}
-
-TEST_F(NameQtShowedTest, LeavesAValidNameAndAnAmbiguousOneAsTheyAre) {
-    const std::filesystem::path valid = folder.WriteText("caf\xc3\xa9.mid", "x");
-    EXPECT_EQ(NameQtShowed(Shown(valid)), Shown(valid));
-    // Both show as "caf\uFFFD.mid": which one was meant cannot be told.
-    const std::filesystem::path one = folder.WriteText("caf\xe8.mid", "x");
-    folder.WriteText("caf\xe9.mid", "x");
-    EXPECT_EQ(NameQtShowed(Shown(one)), Shown(one));
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
     Player player(service, controls);
     player.StartPlay(file);
     EXPECT_FALSE(controls.file_get);
-    EXPECT_FALSE(controls.file_scan);
+    // A playable file that has no output to play on can still be scanned.
+    EXPECT_EQ(controls.file_scan, c.failure == PlaybackFailure::NoSoundOutput);
     EXPECT_FALSE(controls.stop_it);
     EXPECT_FALSE(player.HasGraph());
     EXPECT_EQ(controls.problem, c.reason.empty() ? std::string(FailureText(c.failure)) : c.reason);

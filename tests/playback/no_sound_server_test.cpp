@@ -1,5 +1,5 @@
-// A start with no sound server and no sound device: it fails quickly with its reason, and the
-// sound libraries print nothing on the program's standard error.
+// A start with no sound server and no sound device: it fails quickly with its reason, leaves the
+// piece open to a scan, and the sound libraries print nothing on the program's standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,6 +63,8 @@ TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
         const std::string printed = StandardErrorOf([&] { player.StartPlay(piece); });
         EXPECT_EQ(printed, "") << "start " << start;
         EXPECT_EQ(controls.problem, "No sound output available");
+        // The piece itself was found playable, so it can still be scanned.
+        EXPECT_TRUE(controls.file_scan);
         EXPECT_FALSE(player.HasGraph());
     }
 }

@@ -128,9 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   PlaybackFailure::NotPlayable,
                                   {"create 1", "render 1 a.mid", "destroy 1"}},
+                      // A server that took the connection and then said nothing is not the
+                      // missing output below: the scan stays closed.
                       FailedStart{"run",
                                   false,
-                                  PlaybackFailure::NoSoundOutput,
+                                  PlaybackFailure::SoundServerNotAnswering,
                                   {"create 1", "render 1 a.mid", "run 1", "destroy 1"}},
                       // Anything else the service throws still ends the start quietly.
                       FailedStart{"render",
@@ -140,6 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailedStart>& info) {
         return "At_" + info.param.fail_at + "_" + std::to_string(info.index);
     });
+
+// A graph that made it to looking for a sound output found the file playable: the scan, which
+// needs no sound, is open to it.
+TEST_F(PlayerTest, NoSoundOutputForAFileTheGraphTookLeavesTheScanOn) {
+    for (const char* step : {"render", "run"}) {
+        SCOPED_TRACE(step);
+        script.fail_at = step;
+        script.failure = PlaybackFailure::NoSoundOutput;
+        controls.file_get = true;
+        controls.file_scan = false;
+        player.StartPlay("a.mid");
+        EXPECT_FALSE(player.HasGraph());
+        EXPECT_TRUE(controls.file_scan);
+        EXPECT_FALSE(controls.file_get);
+        EXPECT_FALSE(controls.stop_it);
+        EXPECT_FALSE(controls.play_timer);
+        EXPECT_EQ(controls.problem, "No sound output available");
+    }
+}
 
 TEST_F(PlayerTest, StopPlayWithoutAGraphDoesNothing) {
     controls.play_timer = true;

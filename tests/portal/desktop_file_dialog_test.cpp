@@ -25,6 +25,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/scoped_variable.h"
+#include "window/quorvel.h"
 
 namespace brindal::portal {
 namespace {
@@ -34,7 +35,7 @@ using window::FileFilter;
 
 using brindal::testing::ScopedVariable;
 
-const FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+const FileFilter& kMidi = window::kMidiFilter;
 
 TEST(AnyCaseGlobTest, PairsTheCasesOfEveryLetter) {
     EXPECT_EQ(AnyCaseGlob(QStringLiteral("*.mid")), "*.[mM][iI][dD]");
@@ -42,11 +43,11 @@ TEST(AnyCaseGlobTest, PairsTheCasesOfEveryLetter) {
     EXPECT_EQ(AnyCaseGlob(QStringLiteral("Ä?.*")), "[äÄ]?.*");
 }
 
-// A folder of files in several cases of ".mid", and others.
+// A folder of MIDI files named in several letter cases, and another file.
 class DesktopFileDialogTest : public ::testing::Test {
   protected:
     DesktopFileDialogTest() {
-        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "c.txt"}) {
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "e.KAR", "c.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -166,9 +167,14 @@ QStringList ChooserShows() {
     return lines;
 }
 
-TEST_F(WithPortal, TheChooserShowsTheFilterAndMidFilesInAnyLetterCase) {
-    const QStringList expected{"current Midi file (*.mid*)", "file SONG.MID", "file Tune.Mid",
-                               "file a.mid", "filter Midi file (*.mid*)"};
+TEST_F(WithPortal, TheChooserShowsTheFilterAndMidiFilesInAnyLetterCase) {
+    const QStringList expected{"current Midi file (*.mid*)",
+                               "file SONG.MID",
+                               "file Tune.Mid",
+                               "file a.mid",
+                               "file b.midi",
+                               "file e.KAR",
+                               "filter Midi file (*.mid*)"};
     QStringList shown;
     WhenChooserUp([&](QFileDialog* qtDialog) {
         ASSERT_EQ(qtDialog, nullptr);

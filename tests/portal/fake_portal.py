@@ -6,9 +6,12 @@ line for each thing it is asked and does, flushed at once:
   ready                          the name is owned
   get                            Properties.Get of the chooser's version
   open PATH parent=HANDLE        an OpenFile, PATH the request's path by the naming rule
+  filters JSON                   its "filters" option, as a JSON array
+  current_filter JSON            its "current_filter" option
   reply PATH                     the reply to it, naming PATH
   answer PATH                    a Response sent on PATH
   close PATH                     a Request.Close of PATH, whether or not such a request exists
+  read NAMESPACE KEY             a Settings.Read
 
 Options (all times in milliseconds):
   --get-delay MS       answers Properties.Get this late, doing nothing else meanwhile
@@ -22,6 +25,9 @@ Options (all times in milliseconds):
   --answer-path PATH   sends the Response on PATH instead of the request's
   --from-other         sends the Response from another connection of its own
   --die-after MS       ends this long after the reply, without an answer
+  --text-scale JSON    Settings.Read of GNOME's text-scaling-factor answers this value, given as
+                       JSON (a number, or anything else a broken portal might send); without it,
+                       the setting is not found
 """
 import argparse
 import json
@@ -42,6 +48,13 @@ INTERFACES = """
       <arg type="o" name="handle" direction="out"/>
     </method>
     <property name="version" type="u" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="Read">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
   </interface>
 </node>
 """
@@ -64,6 +77,7 @@ def parse():
     parser.add_argument("--answer-path")
     parser.add_argument("--from-other", action="store_true")
     parser.add_argument("--die-after", type=int)
+    parser.add_argument("--text-scale")
     return parser.parse_args()
 
 
@@ -99,9 +113,13 @@ def main():
 
     def open_file(invocation, parent):
         sender = invocation.get_sender()[1:].replace(".", "_")
-        token = invocation.get_parameters().unpack()[2].get("handle_token", "t")
+        asked = invocation.get_parameters().unpack()[2]
+        token = asked.get("handle_token", "t")
         rule_path = PATH + "/request/" + sender + "/" + token
         say("open " + rule_path + " parent=" + parent)
+        for option in ("filters", "current_filter"):
+            if option in asked:
+                say(option + " " + json.dumps(asked[option], ensure_ascii=False))
         request = PATH + "/request/old/1" if options.old_path else rule_path
 
         def reply():
@@ -118,8 +136,22 @@ def main():
 
         GLib.timeout_add(options.reply_delay, reply)
 
+    def read_setting(invocation, namespace, key):
+        say("read " + namespace + " " + key)
+        wanted = (namespace, key) == ("org.gnome.desktop.interface", "text-scaling-factor")
+        if not wanted or options.text_scale is None:
+            invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", key)
+            return
+        value = json.loads(options.text_scale)
+        inner = GLib.Variant("d", value) if isinstance(value, (int, float)) else \
+            GLib.Variant("s", str(value))
+        # As portals before version 2 of the interface answer: the value in one variant more.
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", inner),)))
+
     def method_call(connection, sender, path, interface, method, parameters, invocation):
-        if method == "OpenFile":
+        if method == "Read":
+            read_setting(invocation, *parameters.unpack())
+        elif method == "OpenFile":
             open_file(invocation, parameters.unpack()[0])
         else:
             invocation.return_dbus_error("org.freedesktop.DBus.Error.UnknownMethod", method)
@@ -137,8 +169,8 @@ def main():
         return message
 
     bus.add_filter(closes)
-    info = Gio.DBusNodeInfo.new_for_xml(INTERFACES).interfaces[0]
-    bus.register_object(PATH, info, method_call, get_property, None)
+    for info in Gio.DBusNodeInfo.new_for_xml(INTERFACES).interfaces:
+        bus.register_object(PATH, info, method_call, get_property, None)
 
     def owned(*_):
         say("ready")

@@ -19,6 +19,7 @@
 
 #include "file_names/qt/paths.h"
 #include "portal/desktop_file_dialog.h"
+#include "portal/text_scale.h"
 #include "tests/support/qstring_printer.h"
 #include "tests/support/window_doubles.h"
 #include "window/quorvel.h"
@@ -26,7 +27,7 @@
 namespace brindal::portal {
 namespace {
 
-const window::FileFilter kMidi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+const window::FileFilter& kMidi = window::kMidiFilter;
 
 const QString kOnlyLocal = QStringLiteral("Only a file on this computer can be opened.");
 const QString kUnreadable =
@@ -314,6 +315,46 @@ TEST_F(FakePortalTest, ThePortalIsFoundOnce) {
     EXPECT_EQ(Show(dial, owner).chosen, "/tmp/a.mid");
     EXPECT_EQ(next.Lines(QStringLiteral("get")).size(), 1);
     EXPECT_EQ(qtDialogs.shown, 0);
+}
+
+// The request's one filter keeps the window's description and admits ".mid", ".midi" and ".kar"
+// in any letter case, which the portal's globs, unlike Qt's patterns, do not do by themselves.
+TEST_F(FakePortalTest, TheRequestOffersEveryMidiNameInAnyLetterCase) {
+    FakePortal portal({QStringLiteral("--cancel")});
+    Show(dial, owner);
+    const QString midi = QString::fromUtf8(
+        R"json(["Midi file (*.mid*)", [[0, "*.[mM][iI][dD]"], [0, "*.[mM][iI][dD][iI]"], )json"
+        R"json([0, "*.[kK][aA][rR]"]]])json");
+    EXPECT_EQ(portal.Lines(QStringLiteral("filters")),
+              QStringList{QStringLiteral("filters [") + midi + QLatin1Char(']')});
+    EXPECT_EQ(portal.Lines(QStringLiteral("current_filter")),
+              QStringList{QStringLiteral("current_filter ") + midi});
+}
+
+// GNOME's Large Text as the portal's settings give it, and what the program makes of answers
+// that are no text scale.
+TEST(TextScale, IsTheDesktopsFactorOrNothing) {
+    struct Case {
+        const char*
+            portal;  // the value the portal answers, as JSON; null: the setting is not found
+        std::optional<double> scale;
+    };
+    for (const Case c : {Case{"1.25", 1.25}, Case{"0.8", 0.8}, Case{nullptr, std::nullopt},
+                         Case{"40", std::nullopt}, Case{"\"large\"", std::nullopt}}) {
+        SCOPED_TRACE(c.portal != nullptr ? c.portal : "not found");
+        QStringList options;
+        if (c.portal != nullptr) {
+            options << QStringLiteral("--text-scale") << QString::fromUtf8(c.portal);
+        }
+        FakePortal portal(options);
+        QObject context;
+        std::optional<double> applied;
+        AskTextScale(&context, [&applied](double scale) { applied = scale; });
+        ASSERT_TRUE(portal.WaitFor(QStringLiteral("read")));
+        // Long enough for the answer to have arrived and been taken.
+        QTest::qWait(300);
+        EXPECT_EQ(applied, c.scale);
+    }
 }
 
 // The chooser is named its parent window: by its id on X11, by the handle that the compositor

@@ -68,6 +68,10 @@ struct GraphLog {
     double duration = 30.0;
     double position = 0.0;
     bool broken = false;  // Stop, Duration and CurrentPosition throw, as a lost device would
+    // A machine without sound: rendering a playable file finds no output to play it on, or, with
+    // the program's sound module missing, no graph can be made at all.
+    bool noSoundOutput = false;
+    bool noSoundModule = false;
     int alive = 0;
 };
 
@@ -85,6 +89,9 @@ class FakeGraph : public playback::MediaGraph {
         log_.calls.push_back("render " + id_ + " " + file.string());
         if (file.empty() || log_.unplayable.contains(file)) {
             throw playback::PlaybackError(playback::PlaybackFailure::NotPlayable);
+        }
+        if (log_.noSoundOutput) {
+            throw playback::PlaybackError(playback::PlaybackFailure::NoSoundOutput);
         }
     }
     void Run() override { log_.calls.push_back("run " + id_); }
@@ -117,6 +124,9 @@ class FakeMediaService : public playback::MediaService {
     GraphLog log;
 
     std::unique_ptr<playback::MediaGraph> CreateGraph() override {
+        if (log.noSoundModule) {
+            throw playback::PlaybackError(playback::PlaybackFailure::NoSoundOutput);
+        }
         return std::make_unique<FakeGraph>(log, ++created_);
     }
 

@@ -20,6 +20,9 @@ const QString kScanAfterGetHint =
     QStringLiteral("Use Get file to choose a file, then play it, to make Scan File available");
 const QString kPlayAgainHint = QStringLiteral("Use Get file to choose a file to play again");
 const QString kNotPlayable = QStringLiteral("Not a playable MIDI file");
+const QString kNoSound = QStringLiteral("No sound output available");
+const QString kScanWithoutSound =
+    QStringLiteral("No sound output available: Scan File lists the file without playing it");
 
 class ButtonHintsTest : public ::testing::Test, protected testing::WindowDriver<> {
   protected:
@@ -79,6 +82,42 @@ TEST_F(ButtonHintsTest, TheReasonAStartFailedShowsOnlyWhileMidiFileIsGrey) {
     Click("FileGet");
     Click("FileScan");
     EXPECT_EQ(Hints(), Expect(kPlayAgainHint, kScanAfterGetHint));
+}
+
+// Where there is no sound to play on, a file that would have played is still scanned; the
+// rest of the buttons' rules stay as they are.
+TEST_F(ButtonHintsTest, WithoutSoundAPlayableFileCanStillBeScanned) {
+    media.log.noSoundOutput = true;
+    GetFile(WriteTexts({"Piano"}));
+    Click("FileGet");
+    EXPECT_EQ(States(), "-+--");
+    EXPECT_EQ(Hints(), Expect(kNoSound, kScanWithoutSound));
+    Click("FileScan");
+    ASSERT_EQ(ListItems().size(), 3);
+    EXPECT_EQ(Row(0), "File Format = 1  [Midi 1] ");
+    EXPECT_TRUE(messages.shown.empty());
+
+    // As after a start that played: "Get file" leaves "Scan File" on.
+    GetFile(Song());
+    EXPECT_EQ(States(), "++--");
+    EXPECT_EQ(Hints(), Expect({}, {}));
+
+    // A file that would not play anyway turns everything grey, as it does with sound.
+    const std::filesystem::path bad = folder.Write("bad.mid", Raw("not music"));
+    media.log.unplayable.insert(bad);
+    GetFile(bad);
+    Click("FileGet");
+    EXPECT_EQ(States(), "----");
+    EXPECT_EQ(Hints(), Expect(kNotPlayable, kScanAfterGetHint));
+}
+
+// Without the sound module no file is looked at, so nothing says the file would play.
+TEST_F(ButtonHintsTest, WithoutTheSoundModuleTheFileIsNotJudgedPlayable) {
+    media.log.noSoundModule = true;
+    GetFile(Song());
+    Click("FileGet");
+    EXPECT_EQ(States(), "----");
+    EXPECT_EQ(Hints(), Expect(kNoSound, kScanAfterGetHint));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,8 +18,8 @@
 #include <fstream>
 #include <functional>
 
-#include "file_names/qt/paths.h"
 #include "tests/window/when_shown.h"
+#include "window/quorvel.h"
 
 namespace brindal::window {
 namespace {
@@ -28,7 +29,8 @@ using testing::WhenShown;
 class QtFileDialogTest : public ::testing::Test {
   protected:
     QtFileDialogTest() {
-        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "c.txt", "d.mid.bak"}) {
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "B.MIDI", "e.kar",
+                                 "E.Kar", "c.txt", "d.mid.bak", "karaoke.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -61,10 +63,10 @@ class QtFileDialogTest : public ::testing::Test {
     QTemporaryDir dir;
     StartFolder start;
     QtFileDialog dial{start};
-    const FileFilter midi{QStringLiteral("Midi file (*.mid*)"), QStringLiteral("*.mid")};
+    const FileFilter& midi = kMidiFilter;
 };
 
-TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
+TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsEveryMidiNameInAnyLetterCase) {
     QString description;
     int filterCount = 0;
     QStringList shown;
@@ -84,25 +86,43 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
     const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
     EXPECT_EQ(description, "Midi file (*.mid*)");
     EXPECT_EQ(filterCount, 1);
-    EXPECT_EQ(shown, (QStringList{"SONG.MID", "Tune.Mid", "a.mid"}));
+    EXPECT_EQ(shown,
+              (QStringList{"B.MIDI", "E.Kar", "SONG.MID", "Tune.Mid", "a.mid", "b.midi", "e.kar"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("SONG.MID")));
 }
 
-TEST_F(QtFileDialogTest, ANameThatIsNotUtf8KeepsItsBytes) {
-    const QByteArray old = QFile::encodeName(dir.path()) + "/caf\xe9.mid";
-    ASSERT_TRUE(std::ofstream(old.toStdString()).good());
+// Qt 6 reads file names as UTF-8 in every locale and leaves out of a folder's entries each name
+// that is not: an old archive's Latin-1 "caf\xe9.mid" is neither listed nor completed, while the
+// same letters in UTF-8 are. Such a file is chosen through the desktop's chooser, a drop or the
+// command line instead.
+TEST_F(QtFileDialogTest, ANameThatIsNotUtf8IsNeitherListedNorCompleted) {
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_TRUE(std::ofstream((folder + "/caf\xe9.mid").toStdString()).good());
+    ASSERT_TRUE(std::ofstream((folder + "/caf\xc3\xa9 au lait.mid").toStdString()).good());
+    QStringList listed;
+    QStringList completed;
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
-        dialog.setDirectory(dir.path());
-        // The name as the dialog lists it, put in its field as a click on the file does.
+        for (const QString& name : FilesShown(dialog, dir.path())) {
+            if (name.startsWith(QStringLiteral("caf"))) {
+                listed << name;
+            }
+        }
         auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(name, nullptr);
-        name->setText(QStringLiteral("caf\uFFFD.mid"));
-        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_NE(name->completer(), nullptr);
+        QTest::keyClicks(name, QStringLiteral("caf"));
+        QCompleter& completer = *name->completer();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return completer.completionCount() > 0; }, 5000));
+        for (int row = 0; row < completer.completionCount(); ++row) {
+            completer.setCurrentRow(row);
+            completed << completer.currentCompletion();
+        }
+        dialog.reject();
     });
-    const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
-    ASSERT_TRUE(chosen.has_value());
-    EXPECT_EQ(file_names::ToPath(*chosen).native(), old.toStdString());
+    EXPECT_FALSE(dial.ShowOpen(nullptr, midi).has_value());
+    EXPECT_EQ(listed, QStringList{QStringLiteral("caf\u00e9 au lait.mid")});
+    EXPECT_EQ(completed, QStringList{QStringLiteral("caf\u00e9 au lait.mid")});
 }
 
 TEST_F(QtFileDialogTest, CancelChoosesNothing) {

@@ -22,6 +22,7 @@
 #include "tests/support/scoped_variable.h"
 #include "tests/window/when_shown.h"
 #include "window/dialogs.h"
+#include "window/quorvel.h"
 
 namespace brindal::window {
 namespace {
@@ -78,8 +79,7 @@ class FileDialogTest : public ::testing::Test {
     QString startedIn = QDir::currentPath();
     ScopedVariable home{"HOME", Home().toStdString()};
     ScopedVariable config{"XDG_CONFIG_HOME", (Home() + "/.config").toStdString()};
-    static inline const FileFilter midi{QStringLiteral("Midi file (*.mid*)"),
-                                        QStringLiteral("*.mid")};
+    static inline const FileFilter& midi = kMidiFilter;
 };
 
 TEST_F(FileDialogTest, OpensInTheMusicFolderBeforeAnyChoice) {

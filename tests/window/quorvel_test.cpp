@@ -205,12 +205,20 @@ TEST_F(QuorvelTest, AtStartOnlyGetFileAndExitRespond) {
     EXPECT_EQ(States(), "----");
 }
 
+TEST_F(QuorvelTest, TheListsTextGrowsWithTheDesktopsTextScale) {
+    EXPECT_DOUBLE_EQ(List()->font().pointSizeF(), 8.25);
+    EXPECT_TRUE(List()->font().bold());
+    window.SetTextScale(1.25);
+    EXPECT_DOUBLE_EQ(List()->font().pointSizeF(), 8.25 * 1.25);
+    EXPECT_TRUE(List()->font().bold());
+}
+
 TEST_F(QuorvelTest, GetFileOffersTheMidiFilterAndEnablesPlay) {
     const QString song = MidiFile();
     GetFile(song);
     ASSERT_EQ(dial.filtersShown.size(), 1u);
     EXPECT_EQ(dial.filtersShown[0].description, "Midi file (*.mid*)");
-    EXPECT_EQ(dial.filtersShown[0].pattern, "*.mid");
+    EXPECT_EQ(dial.filtersShown[0].patterns, (QStringList{"*.mid", "*.midi", "*.kar"}));
     EXPECT_EQ(window.CurrentFile(), song);
     EXPECT_EQ(States(), "+---");  // scan untouched: still off
 }

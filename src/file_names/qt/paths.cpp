@@ -1,41 +1,12 @@
 #include "file_names/qt/paths.h"
 
 #include <QFile>
-#include <QStringList>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "file_names/name_bytes.h"
 
 namespace brindal::file_names {
-
-namespace {
-
-#ifndef _WIN32
-constexpr char16_t kReplacement = 0xFFFD;
-
-// The entry of `folder` that Qt shows as `shown`, when there is exactly one.
-QString OnlyEntryShownAs(const QString& folder, const QString& shown) {
-    QString found;
-    std::error_code error;
-    const std::filesystem::path where = folder.isEmpty() ? "/" : ToPath(folder);
-    for (std::filesystem::directory_iterator entries(where, error), end; !error && entries != end;
-         entries.increment(error)) {
-        const std::string bytes = entries->path().filename().native();
-        const QByteArray name(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        if (QFile::decodeName(name) == shown) {
-            if (!found.isNull()) {
-                return {};
-            }
-            found = NameFromBytes(name);
-        }
-    }
-    return found;
-}
-#endif
-
-}  // namespace
 
 QString NameFromBytes(const QByteArray& bytes) {
     return QString::fromStdU16String(NameUnitsFromBytes(
@@ -63,29 +34,6 @@ QString NameFromPath(const std::filesystem::path& path) {
 #else
     const std::string& bytes = path.native();
     return NameFromBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-#endif
-}
-
-QString NameQtShowed(const QString& shown) {
-#ifdef _WIN32
-    // Qt reads Windows' UTF-16 names without loss, so what it shows is the name.
-    return shown;
-#else
-    if (!shown.contains(QChar(kReplacement)) || !shown.startsWith(QLatin1Char('/'))) {
-        return shown;
-    }
-    QStringList parts = shown.split(QLatin1Char('/'));
-    QString folder;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        if (parts[i].contains(QChar(kReplacement))) {
-            const QString found = OnlyEntryShownAs(folder, parts[i]);
-            if (!found.isNull()) {
-                parts[i] = found;
-            }
-        }
-        folder += QLatin1Char('/') + parts[i];
-    }
-    return parts.join(QLatin1Char('/'));
 #endif
 }
 

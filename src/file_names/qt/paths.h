@@ -14,9 +14,4 @@ QByteArray BytesFromName(const QString& name);
 std::filesystem::path ToPath(const QString& name);
 QString NameFromPath(const std::filesystem::path& path);
 
-// The name a Qt dialog reported, with the file system's own bytes where Qt put U+FFFD: in each
-// folder on the way, the one entry that Qt shows under that name. A part that no entry, or more
-// than one, shows as is stays as Qt gave it.
-QString NameQtShowed(const QString& shown);
-
 }  // namespace brindal::file_names

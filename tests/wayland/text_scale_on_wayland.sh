@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real brindal natively on Wayland, where GNOME's Large Text reaches a program only through
+# the desktop portal's settings: a fake portal answers a text scale of 1.5, and the list's rows
+# come out half as high again as with a portal that knows no such setting. No sound server runs,
+# so the piece named on the command line is scanned without being played. weston with its X11
+# backend on a private Xvfb is the compositor; a private session bus carries the portal and the
+# accessibility bus.
+# Usage: text_scale_on_wayland.sh BRINDAL FAKE_PORTAL DRIVER
+set -euo pipefail
+brindal=$1
+fake_portal=$2
+driver=$3
+unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
+
+support=$(dirname "$0")/../support
+source "$support/private_display.sh"
+source "$support/private_session_bus.sh"
+source "$support/brindal_session.sh"
+
+begin_session
+runtime=$work/run
+mkdir -m 0700 "$runtime"
+mkdir -p "$work/home" "$work/music"
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
+    >"$work/music/piece.mid"
+
+start_private_display "$work" || fail "Xvfb did not start"
+x_display=$DISPLAY
+unset DISPLAY
+start_private_session_bus "$work/session" || fail "the session bus did not start"
+bus=$DBUS_SESSION_BUS_ADDRESS
+start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
+enable_accessibility
+
+printf '[input-method]\npath=\n' >"$work/weston.ini"
+DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
+    --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 \
+    --use-pixman >"$work/weston.log" 2>&1 &
+private_server_stops+=("stop_started $!")
+for _ in $(seq 200); do
+    [ -S "$runtime/wayland-brindal" ] && break
+    sleep 0.05
+done
+[ -S "$runtime/wayland-brindal" ] || fail "weston did not start"
+
+# row_height [PORTAL_OPTION...]: the height of the list's first row once the piece is scanned,
+# with the fake portal started with PORTAL_OPTION...
+row_height() {
+    DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$fake_portal" "$@" >"$work/portal.log" 2>&1 &
+    local portal=$!
+    for _ in $(seq 100); do
+        grep -q '^ready$' "$work/portal.log" && break
+        sleep 0.1
+    done
+    grep -q '^ready$' "$work/portal.log" || fail "the fake portal did not start"
+    env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$runtime" \
+        WAYLAND_DISPLAY=wayland-brindal QT_QPA_PLATFORM=wayland DBUS_SESSION_BUS_ADDRESS="$bus" \
+        PULSE_SERVER="unix:$work/nobody-listens" ALSA_CONFIG_PATH=/dev/null JACK_NO_START_SERVER=1 \
+        LANG=C.UTF-8 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$brindal" "$work/music/piece.mid" >"$work/brindal.log" 2>&1 &
+    app_pid=$!
+    DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/python3 "$driver" >"$work/driver.log" 2>&1 ||
+        fail "$(cat "$work/driver.log")"
+    ended_within 10 || fail "brindal still runs ten seconds after Exit"
+    [ "$app_status" -eq 0 ] || fail "brindal ended with status $app_status"
+    stop_started "$portal"
+    tail -n1 "$work/driver.log"
+}
+
+plain=$(row_height)
+scaled=$(row_height --text-scale 1.5)
+echo "a row of the list is $plain pixels high, $scaled with the desktop's text scale of 1.5"
+# The font grows by half; a row, its margins included, by a little less.
+[ $((scaled * 100)) -ge $((plain * 130)) ] ||
+    fail "the rows grew from $plain to $scaled pixels only"
