@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -34,8 +35,8 @@ namespace {
 
 // How a drop is taken: the file is only read, so never moved, which would have the file manager
 // delete it. Nothing, when the drag offers no such action or carries no single local file.
-std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
-    if (!DroppedFile(*event.mimeData())) {
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event, bool carriesFile) {
+    if (!carriesFile) {
         return std::nullopt;
     }
     for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
@@ -47,8 +48,8 @@ std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
 }
 
 // Accepts the drag with the action it may take, or refuses it.
-bool Answer(QDropEvent& event) {
-    const std::optional<Qt::DropAction> action = DropActionFor(event);
+bool Answer(QDropEvent& event, bool carriesFile) {
+    const std::optional<Qt::DropAction> action = DropActionFor(event, carriesFile);
     if (!action) {
         event.ignore();
         return false;
@@ -437,11 +438,19 @@ void Quorvel::ExitUs_Click() {
 }
 
 void Quorvel::dragEnterEvent(QDragEnterEvent* event) {
+    // X11 hands every drag from another program over in the same data object, so a drag that
+    // enters is judged afresh whatever its data's address.
+    ForgetDrag();
     AnswerDrag(*event);
 }
 
 void Quorvel::dragMoveEvent(QDragMoveEvent* event) {
     AnswerDrag(*event);
+}
+
+void Quorvel::dragLeaveEvent(QDragLeaveEvent* event) {
+    ForgetDrag();
+    QWidget::dragLeaveEvent(event);
 }
 
 bool Quorvel::AnswerDrag(QDropEvent& event) {
@@ -450,15 +459,33 @@ bool Quorvel::AnswerDrag(QDropEvent& event) {
         event.ignore();
         return false;
     }
-    return Answer(event);
+    return Answer(event, DraggedFile(*event.mimeData()).has_value());
+}
+
+const std::optional<QString>& Quorvel::DraggedFile(const QMimeData& data) {
+    // Reading a drag's list from another program takes as long as the list is, and the pointer
+    // moves many times a second: the list is read and judged once for the drag.
+    if (DragData_ != &data) {
+        DragFile_ = DroppedFile(data);
+        DragData_ = &data;
+    }
+    return DragFile_;
+}
+
+void Quorvel::ForgetDrag() {
+    DragData_ = nullptr;
+    DragFile_.reset();
 }
 
 void Quorvel::dropEvent(QDropEvent* event) {
-    if (!AnswerDrag(*event)) {
-        return;
+    const bool taken = AnswerDrag(*event);
+    if (taken) {
+        DroppedFile_ = *DragFile_;
     }
-    DroppedFile_ = *DroppedFile(*event->mimeData());
-    Run(&Quorvel::OpenDroppedFile);
+    ForgetDrag();
+    if (taken) {
+        Run(&Quorvel::OpenDroppedFile);
+    }
 }
 
 void Quorvel::OpenDroppedFile() {

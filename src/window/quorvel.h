@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "artwork/painter.h"
@@ -17,6 +18,7 @@
 
 class QLabel;
 class QListView;
+class QMimeData;
 class QPushButton;
 class QTimer;
 
@@ -58,6 +60,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     // any other drag.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The buttons and the icon keep their places; the list takes up what the window grew by.
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +73,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void ShowNewFile();
     void ChooseFile();
     bool AnswerDrag(QDropEvent& event);
+    // The one local file that the drag over the window carries, read from `data` once a drag.
+    const std::optional<QString>& DraggedFile(const QMimeData& data);
+    void ForgetDrag();
     void OpenDroppedFile();
     void DialButton();
     void GetButtonPicture();
@@ -109,6 +115,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     QString CurrentFile_;
     QString DroppedFile_;  // the file a drop brought, until it is chosen
+    // The data of the drag over the window, and the file it carries, as judged when it entered.
+    const QMimeData* DragData_ = nullptr;
+    std::optional<QString> DragFile_;
     bool Scanned_ = false;
     bool Choosing_ = false;    // the file dialog is up
     QString PlaybackProblem_;  // why the last start failed; empty after one that worked
