@@ -10,11 +10,12 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <new>
 #include <optional>
@@ -337,12 +338,17 @@ void Quorvel::ScanCurrentFile() {
         report = scanner::ExamineMidifile(ToPath(CurrentFile_), ScanState_, LineTable_,
                                           [&busy] { busy.Advanced(); });
     }
-    // A scan cut short keeps what it found before the failure; show that first.
-    ListaModel_.ShowAcceptedLines();
+    // A scan cut short keeps what it found before the failure; show that first, as far as the
+    // list has room for it.
+    const int accepted = static_cast<int>(std::min<std::size_t>(LineTable_.LineCount(), INT_MAX));
+    const int shown = Lista_->RowsWithRoom(accepted);
+    ListaModel_.ShowAcceptedLines(shown);
     if (report.verdict != scanner::ScanVerdict::Accepted) {
         ReportUnscannedFile(report);
         SetFileGetEnabled(false);
         SetFileScanEnabled(false);
+    } else if (shown < accepted) {
+        ReportCutListing(scanner::ListingEnd::OutOfMemory);
     } else if (report.end != scanner::ListingEnd::Whole) {
         ReportCutListing(report.end);
     }
@@ -361,7 +367,7 @@ void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
 }
 
 void Quorvel::ReportCutListing(scanner::ListingEnd end) {
-    const QString count = QString::number(LineTable_.LineCount());
+    const QString count = QString::number(ListaModel_.rowCount());
     QString text;
     switch (end) {
         case scanner::ListingEnd::AtBound:

@@ -17,12 +17,13 @@
 #include "window/result_list_model.h"
 
 class QLabel;
-class QListView;
 class QMimeData;
 class QPushButton;
 class QTimer;
 
 namespace brindal::window {
+
+class ResultListView;
 
 // The application's title: the window's caption and the title of its message boxes.
 inline constexpr char kApplicationTitle[] = "Brindal";
@@ -107,7 +108,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     QPushButton* StopIt_ = nullptr;
     QPushButton* ExitUs_ = nullptr;
     QLabel* Pico_ = nullptr;
-    QListView* Lista_ = nullptr;
+    ResultListView* Lista_ = nullptr;
     QLabel* Partner_ = nullptr;
     QTimer* playTimer_ = nullptr;
     // The list's distances from the window's edges, as designed.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "address_space/address_space.h"
 #include "window/command_guard.h"
 #include "window/result_list_model.h"
 
@@ -19,6 +20,18 @@ namespace {
 
 // Long enough to measure thousands of rows, short enough that clicks and repaints go on.
 constexpr qint64 kSliceNanoseconds = 4'000'000;
+
+// What Qt's list takes to lay out a row of uniform size: the row's place in a list that grows by
+// doubling, twice over for the moment it grows.
+constexpr std::size_t kLayoutBytesPerRow = 16;
+
+// What must stay free once the rows are laid out: a message box, which asks for 32 MiB itself,
+// and the painting of the list.
+constexpr std::size_t kRoomBesideTheRows = std::size_t{40} << 20;
+
+std::size_t LayoutRoom(int rows) {
+    return kRoomBesideTheRows + kLayoutBytesPerRow * static_cast<std::size_t>(rows);
+}
 
 }  // namespace
 
@@ -86,6 +99,20 @@ void ResultListView::setModel(QAbstractItemModel* model) {
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ResultListView::UpdateActions);
     MeasureAgain();
+}
+
+int ResultListView::RowsWithRoom(int rows) const {
+    if (AddressSpaceFree(LayoutRoom(rows))) {
+        return rows;
+    }
+    // The most rows that fit lie between none and all; the address space can be asked again.
+    int fits = 0;
+    int fitsNot = rows;
+    while (fitsNot - fits > 1) {
+        const int middle = fits + (fitsNot - fits) / 2;
+        (AddressSpaceFree(LayoutRoom(middle)) ? fits : fitsNot) = middle;
+    }
+    return fits;
 }
 
 int ResultListView::RowCount() const {
@@ -161,6 +188,9 @@ void ResultListView::changeEvent(QEvent* event) {
 }
 
 void ResultListView::RowsAdded() {
+    // Laid out now, while the room for it found before the rows came is still there, rather
+    // than from a timer once something else may have taken it.
+    executeDelayedItemsLayout();
     UpdateActions();
     measureAfterPaint_ = true;
     viewport()->update();

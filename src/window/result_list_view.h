@@ -34,6 +34,11 @@ class ResultListView : public QListView {
     QString SelectedText() const;
     void CopySelection() const;
 
+    // The most of `rows` rows that the list can lay out with the address space there is now,
+    // leaving room for a message box and for painting. Qt's list cannot fail cleanly: running out
+    // of memory while it lays out its rows ends the program.
+    int RowsWithRoom(int rows) const;
+
     // Whether every row has been measured for the sideways range.
     bool AllRowsMeasured() const { return measured_ >= RowCount(); }
 
