@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "address_space/address_space.h"
@@ -28,6 +29,13 @@ constexpr std::size_t kLayoutBytesPerRow = 16;
 // What must stay free once the rows are laid out: a message box, which asks for 32 MiB itself,
 // and the painting of the list.
 constexpr std::size_t kRoomBesideTheRows = std::size_t{40} << 20;
+
+// What the clipboard takes for each character it offers, beyond the text itself: Qt converts the
+// text for each program that pastes it, into a UTF-8 buffer of three bytes a character and the
+// copy of it that goes out, or into Latin-1, and cannot fail cleanly there. Where that ran out of
+// memory, the program pasting was seen to get part of the text, with no word of it.
+constexpr std::size_t kClipboardBytesPerCharacter = 7;
+constexpr std::size_t kClipboardRoomBeside = std::size_t{8} << 20;
 
 std::size_t LayoutRoom(int rows) {
     return kRoomBesideTheRows + kLayoutBytesPerRow * static_cast<std::size_t>(rows);
@@ -148,9 +156,16 @@ QString ResultListView::SelectedText() const {
 }
 
 void ResultListView::CopySelection() const {
-    if (selectionModel()->hasSelection()) {
-        QGuiApplication::clipboard()->setText(SelectedText());
+    if (!selectionModel()->hasSelection()) {
+        return;
     }
+    const QString text = SelectedText();
+    // A copy is whole or not made at all.
+    if (!AddressSpaceFree(kClipboardRoomBeside +
+                          kClipboardBytesPerCharacter * static_cast<std::size_t>(text.size()))) {
+        throw std::bad_alloc();
+    }
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void ResultListView::GuardedCopy() const {

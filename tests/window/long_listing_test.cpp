@@ -291,6 +291,24 @@ TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
     PressCopy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ListItems().join('\n'));
 }
+
+// Room enough to build the copy, 24 MB, but not for the clipboard to hand it to the programs
+// that paste it, which convert it once more: the copy is refused rather than offered for a
+// conversion that would run out of memory, and hand over part of it.
+TEST_F(CopyingAListing, ACopyWithoutRoomToHandItOverIsRefused) {
+    ListAndSelectAll(50'000);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{56} << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    PressCopy();
+    setrlimit(RLIMIT_AS, &before);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
 #endif
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
