@@ -31,10 +31,10 @@ constexpr std::size_t kLayoutBytesPerRow = 16;
 constexpr std::size_t kRoomBesideTheRows = std::size_t{40} << 20;
 
 // What the clipboard takes for each character it offers, beyond the text itself: Qt converts the
-// text for each program that pastes it, into a UTF-8 buffer of three bytes a character and the
-// copy of it that goes out, or into Latin-1, and cannot fail cleanly there. Where that ran out of
-// memory, the program pasting was seen to get part of the text, with no word of it.
-constexpr std::size_t kClipboardBytesPerCharacter = 7;
+// text for each program that pastes it, into a UTF-8 buffer of three bytes a character, and
+// cannot fail cleanly there. Where that ran out of memory, the program ended, or the program
+// pasting got part of the text with no word of it.
+constexpr std::size_t kClipboardBytesPerCharacter = 4;
 constexpr std::size_t kClipboardRoomBeside = std::size_t{8} << 20;
 
 std::size_t LayoutRoom(int rows) {
