@@ -35,6 +35,7 @@ constexpr std::size_t kRoomBesideTheRows = std::size_t{40} << 20;
 // cannot fail cleanly there. Where that ran out of memory, the program ended, or the program
 // pasting got part of the text with no word of it.
 constexpr std::size_t kClipboardBytesPerCharacter = 4;
+// And what the hand-over itself takes, whatever the text's length.
 constexpr std::size_t kClipboardRoomBeside = std::size_t{8} << 20;
 
 std::size_t LayoutRoom(int rows) {
