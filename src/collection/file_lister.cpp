@@ -124,7 +124,7 @@ void FileLister::Scan(scanner::ByteSource& source) {
             record_.listed = true;
             record_.cut = report.end != scanner::ListingEnd::Whole;
             if (record_.cut) {
-                record_.failure = report::CutListingText(report.end, lines_);
+                record_.failure = report::CutListingText(report.end, lines_, lines_.LineCount());
             }
             break;
     }

@@ -18,7 +18,8 @@ class Wait : public QObject {
   public:
     enum class End { Finished, TimedOut, WindowClosed };
 
-    explicit Wait(QWidget* parent) : window_(parent != nullptr ? parent->window() : nullptr) {
+    explicit Wait(QWidget* parent)
+        : watched_(parent != nullptr), window_(parent != nullptr ? parent->window() : nullptr) {
         if (window_ != nullptr) {
             window_->installEventFilter(this);
         }
@@ -29,6 +30,11 @@ class Wait : public QObject {
     // Waits `milliseconds`, or without a limit when it is negative. Once the window has closed,
     // every wait ends at once.
     End Run(int milliseconds) {
+        // A close that came before this wait, or between two waits, was never seen by this
+        // filter: the window shows it by being gone or hidden.
+        if (watched_ && (window_ == nullptr || !window_->isVisible())) {
+            ended_ = End::WindowClosed;
+        }
         if (ended_ == End::WindowClosed) {
             return *ended_;
         }
@@ -69,6 +75,7 @@ class Wait : public QObject {
         }
     }
 
+    bool watched_;
     QPointer<QWidget> window_;
     QEventLoop loop_;
     std::optional<End> ended_;

@@ -10,8 +10,9 @@ std::string UnscannedFileText(const scanner::ScanReport& report, std::string_vie
            MessageText(report.reason);
 }
 
-std::string CutListingText(scanner::ListingEnd end, const listing::LineTable& lines) {
-    const std::string count = std::to_string(lines.LineCount());
+std::string CutListingText(scanner::ListingEnd end, const listing::LineTable& lines,
+                           std::size_t listed) {
+    const std::string count = std::to_string(listed);
     switch (end) {
         case scanner::ListingEnd::AtBound:
             return lines.TextFull()

@@ -15,8 +15,10 @@ namespace brindal::report {
 std::string UnscannedFileText(const scanner::ScanReport& report, std::string_view fileName);
 
 // The sentences said of an accepted scan whose listing `lines` stopped at `end` before the end
-// of the file.
-std::string CutListingText(scanner::ListingEnd end, const listing::LineTable& lines);
+// of the file, and now holds `listed` lines: all the table's, or fewer where a window had room
+// for fewer.
+std::string CutListingText(scanner::ListingEnd end, const listing::LineTable& lines,
+                           std::size_t listed);
 
 // A bound in bytes as the messages give it: whole gibibytes or mebibytes where it is one.
 std::string SizeText(std::uint64_t bytes);

@@ -42,8 +42,8 @@ std::optional<QString> DroppedFile(const QMimeData& data) {
     return FileFromUriList(data.data(uriList));
 }
 
-std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
-    if (!DroppedFile(*event.mimeData())) {
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event, bool carriesFile) {
+    if (!carriesFile) {
         return std::nullopt;
     }
     for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
@@ -54,8 +54,8 @@ std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event) {
     return std::nullopt;
 }
 
-bool Answer(QDropEvent& event) {
-    const std::optional<Qt::DropAction> action = DropActionFor(event);
+bool Answer(QDropEvent& event, bool carriesFile) {
+    const std::optional<Qt::DropAction> action = DropActionFor(event, carriesFile);
     if (!action) {
         event.ignore();
         return false;

@@ -21,10 +21,11 @@ std::optional<QString> FileFromUriList(const QByteArray& uriList);
 std::optional<QString> DroppedFile(const QMimeData& data);
 
 // How a drop is taken: the file is only read, so never moved, which would have the file manager
-// delete it. Nothing, when the drag offers no such action or carries no single local file.
-std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event);
+// delete it. Nothing, when the drag offers no such action or, as its judged list says
+// (`carriesFile`), no single local file.
+std::optional<Qt::DropAction> DropActionFor(const QDropEvent& event, bool carriesFile);
 
 // Accepts the drag with the action it may take, or refuses it.
-bool Answer(QDropEvent& event);
+bool Answer(QDropEvent& event, bool carriesFile);
 
 }  // namespace brindal::window

@@ -3,17 +3,19 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <exception>
 #include <new>
@@ -339,12 +341,17 @@ void Quorvel::ScanCurrentFile() {
         report = scanner::ExamineMidifile(file_names::ToPath(CurrentFile_), ScanState_, LineTable_,
                                           [&busy] { busy.Advanced(); });
     }
-    // A scan cut short keeps what it found before the failure; show that first.
-    ListaModel_.ShowAcceptedLines();
+    // A scan cut short keeps what it found before the failure; show that first, as far as the
+    // list has room for it.
+    const int accepted = static_cast<int>(std::min<std::size_t>(LineTable_.LineCount(), INT_MAX));
+    const int shown = Lista_->RowsWithRoom(accepted);
+    ListaModel_.ShowAcceptedLines(shown);
     if (report.verdict != scanner::ScanVerdict::Accepted) {
         ReportUnscannedFile(report);
         SetFileGetEnabled(false);
         SetFileScanEnabled(false);
+    } else if (shown < accepted) {
+        ReportCutListing(scanner::ListingEnd::OutOfMemory);
     } else if (report.end != scanner::ListingEnd::Whole) {
         ReportCutListing(report.end);
     }
@@ -360,7 +367,8 @@ void Quorvel::ReportUnscannedFile(const scanner::ScanReport& report) {
 
 void Quorvel::ReportCutListing(scanner::ListingEnd end) {
     Messages_.ShowMessage(this, QString::fromLatin1(kApplicationTitle),
-                          QString::fromStdString(report::CutListingText(end, LineTable_)));
+                          QString::fromStdString(report::CutListingText(
+                              end, LineTable_, static_cast<std::size_t>(ListaModel_.rowCount()))));
 }
 
 void Quorvel::Run(void (Quorvel::*command)()) {
@@ -403,11 +411,19 @@ void Quorvel::ExitUs_Click() {
 }
 
 void Quorvel::dragEnterEvent(QDragEnterEvent* event) {
+    // X11 hands every drag from another program over in the same data object, so a drag that
+    // enters is judged afresh whatever its data's address.
+    ForgetDrag();
     AnswerDrag(*event);
 }
 
 void Quorvel::dragMoveEvent(QDragMoveEvent* event) {
     AnswerDrag(*event);
+}
+
+void Quorvel::dragLeaveEvent(QDragLeaveEvent* event) {
+    ForgetDrag();
+    QWidget::dragLeaveEvent(event);
 }
 
 bool Quorvel::AnswerDrag(QDropEvent& event) {
@@ -416,15 +432,33 @@ bool Quorvel::AnswerDrag(QDropEvent& event) {
         event.ignore();
         return false;
     }
-    return Answer(event);
+    return Answer(event, DraggedFile(*event.mimeData()).has_value());
+}
+
+const std::optional<QString>& Quorvel::DraggedFile(const QMimeData& data) {
+    // Reading a drag's list from another program takes as long as the list is, and the pointer
+    // moves many times a second: the list is read and judged once for the drag.
+    if (DragData_ != &data) {
+        DragFile_ = DroppedFile(data);
+        DragData_ = &data;
+    }
+    return DragFile_;
+}
+
+void Quorvel::ForgetDrag() {
+    DragData_ = nullptr;
+    DragFile_.reset();
 }
 
 void Quorvel::dropEvent(QDropEvent* event) {
-    if (!AnswerDrag(*event)) {
-        return;
+    const bool taken = AnswerDrag(*event);
+    if (taken) {
+        DroppedFile_ = *DragFile_;
     }
-    DroppedFile_ = *DroppedFile(*event->mimeData());
-    Run(&Quorvel::OpenDroppedFile);
+    ForgetDrag();
+    if (taken) {
+        Run(&Quorvel::OpenDroppedFile);
+    }
 }
 
 void Quorvel::OpenDroppedFile() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <exception>
+#include <optional>
 #include <string_view>
 
 #include "artwork/painter.h"
@@ -16,11 +17,13 @@
 #include "window/result_list_model.h"
 
 class QLabel;
-class QListView;
+class QMimeData;
 class QPushButton;
 class QTimer;
 
 namespace brindal::window {
+
+class ResultListView;
 
 // The application's title: the window's caption and the title of its message boxes.
 inline constexpr char kApplicationTitle[] = "Brindal";
@@ -70,6 +73,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     // any other drag.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // The buttons and the icon keep their places; the list takes up what the window grew by.
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +87,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     void ChooseFile();
     void RefuseUnusableFile();
     bool AnswerDrag(QDropEvent& event);
+    // The one local file that the drag over the window carries, read from `data` once a drag.
+    const std::optional<QString>& DraggedFile(const QMimeData& data);
+    void ForgetDrag();
     void OpenDroppedFile();
     void DialButton();
     void GetButtonPicture();
@@ -114,7 +121,7 @@ class Quorvel : public QWidget, private playback::PlayerControls {
     QPushButton* StopIt_ = nullptr;
     QPushButton* ExitUs_ = nullptr;
     QLabel* Pico_ = nullptr;
-    QListView* Lista_ = nullptr;
+    ResultListView* Lista_ = nullptr;
     QLabel* Partner_ = nullptr;
     QTimer* playTimer_ = nullptr;
     // The list's distances from the window's edges, as designed.
@@ -122,6 +129,9 @@ class Quorvel : public QWidget, private playback::PlayerControls {
 
     QString CurrentFile_;
     QString DroppedFile_;  // the file a drop brought, until it is chosen
+    // The data of the drag over the window, and the file it carries, as judged when it entered.
+    const QMimeData* DragData_ = nullptr;
+    std::optional<QString> DragFile_;
     bool Scanned_ = false;
     bool Choosing_ = false;    // the file dialog is up
     QString PlaybackProblem_;  // why the last start failed; empty after one that worked

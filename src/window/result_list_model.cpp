@@ -99,8 +99,9 @@ void ResultListModel::Clear() {
     endRemoveRows();
 }
 
-void ResultListModel::ShowAcceptedLines() {
-    const int accepted = static_cast<int>(std::min<std::size_t>(lines_.LineCount(), INT_MAX));
+void ResultListModel::ShowAcceptedLines(int most) {
+    const int accepted = std::min(
+        static_cast<int>(std::min<std::size_t>(lines_.LineCount(), INT_MAX)), std::max(most, 0));
     if (accepted < shown_) {
         // The table began a new listing under rows still on show: show it afresh.
         beginResetModel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <climits>
 
 #include "listing/line_table.h"
 
@@ -29,8 +30,9 @@ class ResultListModel : public QAbstractListModel {
 
     // Removes every item from the list.
     void Clear();
-    // Appends, in one step, the lines accepted into the table since the list last showed it.
-    void ShowAcceptedLines();
+    // Appends, in one step, the lines accepted into the table since the list last showed it, up
+    // to `most` rows in all.
+    void ShowAcceptedLines(int most = INT_MAX);
 
   private:
     const listing::LineTable& lines_;

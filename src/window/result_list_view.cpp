@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <new>
 #include <utility>
 
+#include "address_space/address_space.h"
 #include "window/command_guard.h"
 #include "window/result_list_model.h"
 
@@ -19,6 +21,26 @@ namespace {
 
 // Long enough to measure thousands of rows, short enough that clicks and repaints go on.
 constexpr qint64 kSliceNanoseconds = 4'000'000;
+
+// What Qt's list takes to lay out a row of uniform size: the row's place in a list that grows by
+// doubling, twice over for the moment it grows.
+constexpr std::size_t kLayoutBytesPerRow = 16;
+
+// What must stay free once the rows are laid out: a message box, which asks for 32 MiB itself,
+// and the painting of the list.
+constexpr std::size_t kRoomBesideTheRows = std::size_t{40} << 20;
+
+// What the clipboard takes for each character it offers, beyond the text itself: Qt converts the
+// text for each program that pastes it, into a UTF-8 buffer of three bytes a character, and
+// cannot fail cleanly there. Where that ran out of memory, the program ended, or the program
+// pasting got part of the text with no word of it.
+constexpr std::size_t kClipboardBytesPerCharacter = 4;
+// And what the hand-over itself takes, whatever the text's length.
+constexpr std::size_t kClipboardRoomBeside = std::size_t{8} << 20;
+
+std::size_t LayoutRoom(int rows) {
+    return kRoomBesideTheRows + kLayoutBytesPerRow * static_cast<std::size_t>(rows);
+}
 
 }  // namespace
 
@@ -88,6 +110,20 @@ void ResultListView::setModel(QAbstractItemModel* model) {
     MeasureAgain();
 }
 
+int ResultListView::RowsWithRoom(int rows) const {
+    if (AddressSpaceFree(LayoutRoom(rows))) {
+        return rows;
+    }
+    // The most rows that fit lie between none and all; the address space can be asked again.
+    int fits = 0;
+    int fitsNot = rows;
+    while (fitsNot - fits > 1) {
+        const int middle = fits + (fitsNot - fits) / 2;
+        (AddressSpaceFree(LayoutRoom(middle)) ? fits : fitsNot) = middle;
+    }
+    return fits;
+}
+
 int ResultListView::RowCount() const {
     return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
 }
@@ -121,9 +157,16 @@ QString ResultListView::SelectedText() const {
 }
 
 void ResultListView::CopySelection() const {
-    if (selectionModel()->hasSelection()) {
-        QGuiApplication::clipboard()->setText(SelectedText());
+    if (!selectionModel()->hasSelection()) {
+        return;
     }
+    const QString text = SelectedText();
+    // A copy is whole or not made at all.
+    if (!AddressSpaceFree(kClipboardRoomBeside +
+                          kClipboardBytesPerCharacter * static_cast<std::size_t>(text.size()))) {
+        throw std::bad_alloc();
+    }
+    QGuiApplication::clipboard()->setText(text);
 }
 
 void ResultListView::GuardedCopy() const {
@@ -161,6 +204,9 @@ void ResultListView::changeEvent(QEvent* event) {
 }
 
 void ResultListView::RowsAdded() {
+    // Laid out now, while the room for it found before the rows came is still there, rather
+    // than from a timer once something else may have taken it.
+    executeDelayedItemsLayout();
     UpdateActions();
     measureAfterPaint_ = true;
     viewport()->update();

@@ -32,7 +32,14 @@ class ResultListView : public QListView {
     // The text of the selected rows in list order, one row to a line, built in one pass into
     // room measured first. Throws CommandRefused for more than kMostCopiedBytes of line text.
     QString SelectedText() const;
+    // Puts the selected text on the clipboard, whole: throws std::bad_alloc, leaving the
+    // clipboard as it was, without the room that handing it to other programs takes.
     void CopySelection() const;
+
+    // The most of `rows` rows that the list can lay out with the address space there is now,
+    // leaving room for a message box and for painting. Qt's list cannot fail cleanly: running out
+    // of memory while it lays out its rows ends the program.
+    int RowsWithRoom(int rows) const;
 
     // Whether every row has been measured for the sideways range.
     bool AllRowsMeasured() const { return measured_ >= RowCount(); }

@@ -300,6 +300,28 @@ TEST_F(FakePortalTest, ClosingTheWindowEndsTheQuestionWhetherAPortalRuns) {
     EXPECT_EQ(qtDialogs.shown, 0);
 }
 
+// A window closed before the dialog's waits begin, as when its close and the portal's answer come
+// in the same turn of the event loop: no wait watches for the close, and every one must end at
+// once rather than wait for a portal that never answers.
+TEST_F(FakePortalTest, AWindowClosedBeforeTheWaitEndsItAtOnce) {
+    FakePortal portal({});
+    owner.close();
+    bool stillWaiting = false;
+    // Should the dialog wait after all, the portal's end ends it, and the test with it.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        stillWaiting = true;
+        portal.End();
+    });
+    rescue.start(5000);
+    const Outcome outcome = Show(dial, owner);
+    EXPECT_FALSE(stillWaiting);
+    EXPECT_EQ(outcome.chosen, std::nullopt);
+    EXPECT_EQ(outcome.refused, std::nullopt);
+    EXPECT_EQ(qtDialogs.shown, 0);
+}
+
 // Whether a portal runs is asked at the first click only, however slowly it answers, until its
 // name changes hands.
 TEST_F(FakePortalTest, ThePortalIsFoundOnce) {

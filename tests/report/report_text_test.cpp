@@ -34,23 +34,24 @@ TEST(ReportTextTest, AFileNotScannedIsNamedWithItsOwnBytesAndTheReasonOnALineOfI
 
 TEST(ReportTextTest, EachWayAListingStopsShortIsToldWithItsCount) {
     const listing::LineTable byLines = Listing({.lines = 2, .textBytes = 1000}, 3);
-    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtBound, byLines),
+    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtBound, byLines, byLines.LineCount()),
               "The list stops here: it holds 2 lines, as many as one listing may. The rest of the "
               "file was not scanned.");
 
     const listing::LineTable byText = Listing({.lines = 100, .textBytes = 7}, 3);
     ASSERT_TRUE(byText.TextFull());
-    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtBound, byText),
+    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtBound, byText, byText.LineCount()),
               "The list stops here: its lines hold 7 bytes of text, as much as one listing may. "
               "It holds 2 lines. The rest of the file was not scanned.");
 
     const listing::LineTable some = Listing({}, 4);
-    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtByteBound, some),
+    EXPECT_EQ(CutListingText(scanner::ListingEnd::AtByteBound, some, some.LineCount()),
               "The list stops here: one scan reads the first 1 GiB of a file, and this file is "
               "larger. The list holds 4 lines.");
-    EXPECT_EQ(CutListingText(scanner::ListingEnd::OutOfMemory, some),
+    // A window with room for fewer rows than the table found says how many it shows.
+    EXPECT_EQ(CutListingText(scanner::ListingEnd::OutOfMemory, some, 3),
               "There was not enough memory to list the whole file. The list stops here: it holds "
-              "4 lines.");
+              "3 lines.");
 }
 
 TEST(ReportTextTest, ABoundIsGivenInWholeGibibytesOrMebibytesWhereItIsOne) {

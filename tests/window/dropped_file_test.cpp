@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_names/qt/paths.h"
@@ -107,6 +108,64 @@ TEST_F(DropTest, AnythingButOneLocalFileIsRefused) {
     EXPECT_FALSE(Drop(*one, Qt::MoveAction));  // only a move offered: the file is left alone
     EXPECT_EQ(window.CurrentFile(), "");
     EXPECT_EQ(States(), "----");
+}
+
+// A drag's list as another program offers it: read anew, from that program, at every asking.
+class CountingMimeData : public QMimeData {
+  public:
+    explicit CountingMimeData(QByteArray uris) : uris_(std::move(uris)) {}
+    void Offer(QByteArray uris) { uris_ = std::move(uris); }
+    QStringList formats() const override { return {QStringLiteral("text/uri-list")}; }
+    mutable int reads = 0;
+
+  protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (format != QLatin1String("text/uri-list")) {
+            return {};
+        }
+        ++reads;
+        return uris_;
+    }
+
+  private:
+    QByteArray uris_;
+};
+
+// A long list on a slow link: each pointer move, and the drop, must not read it again.
+TEST_F(DropTest, ADragsListIsReadOnceForTheWholeDrag) {
+    const std::filesystem::path first = folder.WriteText("first.mid", "x");
+    const std::filesystem::path second = folder.WriteText("second.mid", "x");
+    const auto url = [](const std::filesystem::path& file) {
+        return "file://" + QByteArray::fromStdString(file.native()).toPercentEncoding("/") + "\r\n";
+    };
+    CountingMimeData data(url(first));
+    const QPoint middle = window.rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+
+    QDragEnterEvent enter(middle, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    for (int x = 0; x < 20; ++x) {
+        QDragMoveEvent move(middle + QPoint(x, 0), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &move);
+        EXPECT_TRUE(move.isAccepted());
+    }
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&window, &leave);
+    EXPECT_EQ(data.reads, 1);
+
+    // The window system hands the next drag over in the same object: it is a drag of its own.
+    data.Offer(url(second));
+    data.reads = 0;
+    EXPECT_TRUE(Drop(data));
+    EXPECT_EQ(data.reads, 1);
+    EXPECT_EQ(file_names::ToPath(window.CurrentFile()), second);
+
+    data.Offer(url(first) + url(second));
+    data.reads = 0;
+    EXPECT_FALSE(Drop(data));
+    EXPECT_EQ(data.reads, 1);
+    EXPECT_EQ(file_names::ToPath(window.CurrentFile()), second);
 }
 
 }  // namespace

@@ -291,6 +291,63 @@ TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
     PressCopy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), ListItems().join('\n'));
 }
+
+// Room enough to build the copy, 24 MB, but not for the clipboard to hand it to the programs
+// that paste it, which convert it once more: the copy is refused rather than offered for a
+// conversion that would run out of memory, and hand over part of it.
+TEST_F(CopyingAListing, ACopyWithoutRoomToHandItOverIsRefused) {
+    ListAndSelectAll(50'000);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{56} << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    PressCopy();
+    setrlimit(RLIMIT_AS, &before);
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory rules out a small address space
+// Qt's list cannot lay out its rows without the memory for it, and fails with a crash rather than
+// an exception. With little address space left after the scan, the window shows the rows it has
+// room for and says so in a box, or shows them all with the bound's box.
+TEST_F(LongListing, AMillionLinesWithLittleMemoryLeftAreListedOrTheBoxSaysHowMany) {
+    const fs::path file = WriteDistinctTexts("million.mid", 1'000'000);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    const listing::ListingBounds usual;
+    for (const int room : {26, 38, 46, 60, 80, 120}) {
+        SCOPED_TRACE(room);
+        ChooseAndPlay(file);
+        messages.shown.clear();
+        rlimit tight = before;
+        tight.rlim_cur =
+            static_cast<rlim_t>(AddressSpaceBytes() + (static_cast<std::uint64_t>(room) << 20));
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        Click("FileScan");
+        QTest::qWait(300);  // the list's timers: layout and measuring
+        setrlimit(RLIMIT_AS, &before);
+
+        const int rows = Rows();
+        std::cout << room << " MiB left: " << rows << " rows\n";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  static_cast<std::size_t>(rows) == usual.lines
+                      ? StopsAt(rows)
+                      : QStringLiteral("There was not enough memory to list the whole file. The "
+                                       "list stops here: it holds %1 lines.")
+                            .arg(rows));
+        if (rows >= 3) {
+            EXPECT_EQ(Row(rows - 1),
+                      QString::fromStdString("Other info: " + DistinctText(rows - 3) + "  "));
+        }
+    }
+    EXPECT_EQ(static_cast<std::size_t>(Rows()), usual.lines) << "with room, all are listed";
+}
 #endif
 
 TEST_F(LongListing, OneTextRepeatedKeepsMemoryFlat) {
