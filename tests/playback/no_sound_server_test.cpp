@@ -1,5 +1,6 @@
-// A start with no sound server and no sound device: it fails quickly with its reason, and the
-// sound libraries print nothing on the program's standard error.
+// A start with no sound server and no sound device: it fails quickly with its reason, the sound
+// libraries print nothing on the program's standard error, and no other program is started: not
+// a JACK server, which JACK's library starts by itself when none runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
@@ -33,7 +36,33 @@ class NoSoundServer : public ::testing::Test {
     ScopedVariable pulse_server_{"PULSE_SERVER",
                                  "unix:" + (folder_.Path() / "nobody-listens").string()};
     ScopedVariable alsa_config_{"ALSA_CONFIG_PATH", folder_.WriteText("asound.conf", "").string()};
-    ScopedVariable no_jack_start_{"JACK_NO_START_SERVER", "1"};
+    // JACK's library would start the server that ~/.jackdrc names (JACK 2), or the first jackd
+    // on the path (JACK 1): both are a stand-in that leaves a mark when it runs.
+    std::filesystem::path started_ = folder_.Path() / "jackd-started";
+    std::filesystem::path jackd_ = MakeExecutable(
+        folder_.WriteText("bin/jackd", "#!/bin/sh\necho \"$@\" >> '" + started_.string() + "'\n"));
+    ScopedVariable home_{"HOME", folder_.Path().string()};
+    std::filesystem::path jackdrc_ = folder_.WriteText(".jackdrc", jackd_.string() + " -d dummy\n");
+    ScopedVariable path_{"PATH", (folder_.Path() / "bin").string() + ":/usr/bin:/bin"};
+    ScopedVariable jack_may_start_{"JACK_NO_START_SERVER", std::nullopt};
+
+    static std::filesystem::path MakeExecutable(const std::filesystem::path& file) {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        return file;
+    }
+
+    // What JACK keeps in the shared-memory folder: its servers' sockets and its metadata.
+    static std::set<std::string> JackEntries() {
+        std::set<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("jack", 0) == 0) {
+                names.insert(name);
+            }
+        }
+        return names;
+    }
 
     // Runs `step` with standard error going to a file, and returns what was written there.
     template <typename Step>
@@ -55,6 +84,7 @@ TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
     const std::filesystem::path piece = folder_.Write(
         "piece.mid", Smf(0, 480, {Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End()}));
 
+    const std::set<std::string> jack_before = JackEntries();
     FluidSynthService service;
     RecordingControls controls;
     Player player(service, controls);
@@ -65,6 +95,8 @@ TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
         EXPECT_EQ(controls.problem, "No sound output available");
         EXPECT_FALSE(player.HasGraph());
     }
+    EXPECT_FALSE(std::filesystem::exists(started_)) << "a JACK server was started";
+    EXPECT_EQ(JackEntries(), jack_before) << "JACK wrote to /dev/shm";
 }
 
 }  // namespace
