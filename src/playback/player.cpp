@@ -6,11 +6,14 @@ Player::Player(MediaService& service, PlayerControls& controls)
     : service_(service), controls_(controls) {}
 
 void Player::StartPlay(const std::filesystem::path& CurrentFile) {
+    // Everything the start does counts: the old graph's end, the sound module's and the
+    // soundfont's loading the first time, and the wait on the sound server.
+    const ReadyBy ready_by = std::chrono::steady_clock::now() + kStartLimit;
     try {
         // The old graph goes first, so that its music stops before the new one is rendered.
         graph_.reset();
         graph_ = service_.CreateGraph();
-        graph_->RenderFile(CurrentFile);
+        graph_->RenderFile(CurrentFile, ready_by);
         graph_->Run();
         Playing_ = true;
         controls_.SetPlayTimerEnabled(true);

@@ -125,7 +125,7 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
     FluidSynthService service(c.setup);
     auto graph = service.CreateGraph();
     try {
-        graph->RenderFile(file);
+        graph->RenderFile(file, std::chrono::steady_clock::now() + kStartLimit);
         ADD_FAILURE() << "RenderFile did not fail";
     } catch (const PlaybackError& error) {
         EXPECT_EQ(error.failure(), c.failure);
@@ -153,7 +153,8 @@ TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsRefusedWithTheScansReason) 
     EXPECT_TRUE(brindal::testing::AsUnprivilegedUser([&] {
         FluidSynthService service;
         try {
-            service.CreateGraph()->RenderFile(locked);
+            service.CreateGraph()->RenderFile(locked,
+                                              std::chrono::steady_clock::now() + kStartLimit);
         } catch (const PlaybackError& error) {
             return error.failure() == PlaybackFailure::FileNotOpened &&
                    std::string(error.what()) == "Permission to read the file was denied.";
@@ -168,7 +169,8 @@ TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
     FluidSynthService service(Outputs({"pulseaudio"}));
     auto graph = service.CreateGraph();
     try {
-        graph->RenderFile(folder.Write("piece.mid", HeldChord(1.0)));
+        graph->RenderFile(folder.Write("piece.mid", HeldChord(1.0)),
+                          std::chrono::steady_clock::now() + kStartLimit);
         ADD_FAILURE() << "RenderFile did not fail";
     } catch (const PlaybackError& error) {
         EXPECT_EQ(error.failure(), PlaybackFailure::NoSoundOutput);
@@ -261,7 +263,8 @@ TYPED_TEST_SUITE(RealSound, SoundServers);
 TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     FluidSynthService service;
     auto graph = service.CreateGraph();
-    graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
+    graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)),
+                      std::chrono::steady_clock::now() + kStartLimit);
     EXPECT_NEAR(graph->Duration(), 10.0, 1e-6);
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
 
@@ -355,7 +358,8 @@ TYPED_TEST(RealSound, AGraphOutlivingItsServiceStillStopsCleanly) {
     {
         FluidSynthService service;
         graph = service.CreateGraph();
-        graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
+        graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)),
+                          std::chrono::steady_clock::now() + kStartLimit);
         graph->Run();
     }
     std::this_thread::sleep_for(100ms);

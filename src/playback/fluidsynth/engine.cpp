@@ -82,8 +82,10 @@ std::vector<std::string> FluidSynthEngine::SoundfontCandidates() const {
     return candidates;
 }
 
-std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output) {
-    auto stream = OutputStream::Open(settings_, setup_.drivers, working_driver_, std::move(output));
+std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output,
+                                                           ReadyBy ready_by) {
+    auto stream =
+        OutputStream::Open(settings_, setup_.drivers, working_driver_, std::move(output), ready_by);
     working_driver_ = stream->Driver();
     return stream;
 }

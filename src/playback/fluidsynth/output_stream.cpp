@@ -4,6 +4,7 @@
 #include <pthread.h>
 #endif
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -106,7 +107,7 @@ void KeepStream(const std::shared_ptr<StreamKeeping>& keeping) {
 std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
                                                  const std::vector<std::string>& drivers,
                                                  const std::string& working,
-                                                 std::shared_ptr<Output> output) {
+                                                 std::shared_ptr<Output> output, ReadyBy ready_by) {
     auto keeping = std::make_shared<StreamKeeping>();
     keeping->settings = StreamSettings(like);
     keeping->drivers = drivers;
@@ -121,8 +122,10 @@ std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
     } catch (const std::system_error&) {
         throw PlaybackError(PlaybackFailure::OutOfMemory);
     }
+    const ReadyBy waited_until =
+        std::max(ready_by, std::chrono::steady_clock::now() + kLeastOpenWait);
     std::unique_lock lock(keeping->mutex);
-    if (!keeping->changed.wait_for(lock, kOpenLimit, [&] { return keeping->opened; })) {
+    if (!keeping->changed.wait_until(lock, waited_until, [&] { return keeping->opened; })) {
         // The thread closes the stream itself should it open after all.
         keeping->abandoned = true;
         keeping->changed.notify_all();
