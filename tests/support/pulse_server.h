@@ -30,6 +30,8 @@ class PulseServer {
     // Streams currently playing into the server, besides the one that keeps the sink running.
     int PlayingStreams() const;
     const std::filesystem::path& Folder() const { return folder_.Path(); }
+    // The server's process, for a child process of the test's to stop and resume it.
+    pid_t Pid() const { return pid_; }
     // Stops the server process as a stalled server would be (SIGSTOP): it keeps its socket and
     // its clients' connections but answers nothing until Resume. The destructor resumes it.
     // Resume may be called from another thread than Pause.

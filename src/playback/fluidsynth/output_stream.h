@@ -18,7 +18,7 @@ namespace brindal::playback {
 // time even after a slow first load; for one to close, the second at most. A server that
 // answers takes milliseconds.
 inline constexpr std::chrono::milliseconds kLeastOpenWait{500};
-inline constexpr std::chrono::milliseconds kCloseLimit{250};
+inline constexpr std::chrono::milliseconds kCloseLimit{150};
 
 struct StreamKeeping;
 
