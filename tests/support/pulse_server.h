@@ -3,8 +3,10 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,8 @@ class MonitorRecording {
     MonitorRecording(const MonitorRecording&) = delete;
     MonitorRecording& operator=(const MonitorRecording&) = delete;
 
+    // How many samples the recorder has written so far.
+    std::size_t Recorded() const;
     // Stops the recorder and returns the samples it took.
     std::vector<std::int16_t> Finish();
 
@@ -79,6 +83,23 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& o
 
 // Ends a program that Spawn started, by its process id, and waits for it.
 void End(pid_t pid);
+
+// A program that Spawn started, killed by its process id (SIGKILL) when the object goes unless
+// it has ended and been waited for: a test that fails leaves nothing of its own running.
+class ChildProgram {
+  public:
+    explicit ChildProgram(pid_t pid) : pid_(pid) {}
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits up to `limit` for the program to end; its wait status, or nothing if it still runs.
+    std::optional<int> WaitFor(std::chrono::steady_clock::duration limit);
+
+  private:
+    pid_t pid_;
+};
 
 // The streams playing into the server at `address`, or -1 when it does not answer; `folder`
 // takes the listing.
