@@ -287,7 +287,7 @@ TYPED_TEST(SoundServer, TheMixerShowsWhatTheUserSetAndBrindalOtherwise) {
         EXPECT_EQ(properties["application.name"], c.name);
         EXPECT_EQ(properties["application.icon_name"], c.icon);
         EXPECT_EQ(properties["media.role"], c.role);
-        kill(program, SIGUSR1);
+        child.Signal(SIGUSR1);
         EXPECT_TRUE(child.WaitFor(30s)) << "the program did not end when told";
     }
 }

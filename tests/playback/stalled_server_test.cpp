@@ -225,7 +225,7 @@ TEST_F(StoppedServer, TheProgramEndsWhileTheServerIsStopped) {
     StallEnder ender([this] { server_.Resume(); });
 
     const auto told = Clock::now();
-    kill(child.Pid(), SIGUSR1);
+    child.Signal(SIGUSR1);
     const std::optional<int> status = child.WaitFor(kStallEnds + 5s);
     const double took = SecondsSince(told);
     std::cout << "[ time     ] from the program told to end to its end: " << took << " s\n";

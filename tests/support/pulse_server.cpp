@@ -96,6 +96,12 @@ ChildProgram::~ChildProgram() {
     }
 }
 
+void ChildProgram::Signal(int signal) const {
+    if (pid_ > 0) {
+        kill(pid_, signal);
+    }
+}
+
 std::optional<int> ChildProgram::WaitFor(std::chrono::steady_clock::duration limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (pid_ > 0) {

@@ -94,6 +94,8 @@ class ChildProgram {
     ChildProgram& operator=(const ChildProgram&) = delete;
 
     pid_t Pid() const { return pid_; }
+    // Sends `signal` to the program, unless it has been waited for.
+    void Signal(int signal) const;
     // Waits up to `limit` for the program to end; its wait status, or nothing if it still runs.
     std::optional<int> WaitFor(std::chrono::steady_clock::duration limit);
 

@@ -1,9 +1,5 @@
 #include "playback/fluidsynth/output_stream.h"
 
-#ifndef _WIN32
-#include <pthread.h>
-#endif
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
@@ -14,6 +10,7 @@
 
 #include "address_space/address_space.h"
 #include "playback/fluidsynth/output_choice.h"
+#include "playback/fluidsynth/thread_room.h"
 #include "playback/media_service.h"
 
 namespace brindal::playback {
@@ -63,15 +60,7 @@ fluid_settings_t* StreamSettings(fluid_settings_t* like) {
 // stream's own thread, libpulse's and the audio thread each need a stack. So the room for them
 // is looked for first, and a start without it fails before the library is reached.
 bool RoomForTheStreamThreads() {
-    std::size_t stack = 8u << 20;
-#ifndef _WIN32
-    pthread_attr_t attributes;
-    if (pthread_getattr_default_np(&attributes) == 0) {
-        pthread_attr_getstacksize(&attributes, &stack);
-        pthread_attr_destroy(&attributes);
-    }
-#endif
-    return AddressSpaceFree(3 * stack + (16u << 20));
+    return AddressSpaceFree(3 * ThreadStack() + (16u << 20));
 }
 
 void KeepStream(const std::shared_ptr<StreamKeeping>& keeping) {
