@@ -28,9 +28,11 @@ std::size_t ThreadStack() {
 bool BoundLoadingThreads(const std::string& soundfont) {
     const auto samples = static_cast<std::size_t>(LoadedSampleBytes(soundfont));
     const std::size_t per_thread = ThreadStack() + kArena;
+    // The team the library would have had, read before the first bound changes it.
+    static const int all_threads = omp_get_max_threads();
     // The calling thread is one of the team and needs no room of its own. glibc reserves twice
     // an arena's room for a moment while it makes one, which the last term allows for.
-    int threads = omp_get_max_threads();
+    int threads = all_threads;
     while (threads > 1 && !AddressSpaceFree(static_cast<std::size_t>(threads - 1) * per_thread +
                                             kArena + samples)) {
         --threads;
