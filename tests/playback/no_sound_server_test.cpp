@@ -3,6 +3,8 @@
 // a JACK server, which JACK's library starts by itself when none runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "playback/fluidsynth/fluidsynth_service.h"
 #include "playback/player.h"
@@ -31,10 +34,8 @@ using testing::TempFolder;
 class NoSoundServer : public ::testing::Test {
   protected:
     TempFolder folder_;
-    // No server at this address, and an ALSA configuration that defines no device, so the start
-    // fails the same way on a machine with a sound card.
-    ScopedVariable pulse_server_{"PULSE_SERVER",
-                                 "unix:" + (folder_.Path() / "nobody-listens").string()};
+    // An ALSA configuration that defines no device, so that the start fails the same way on a
+    // machine with a sound card; each case names a sound server that is not there.
     ScopedVariable alsa_config_{"ALSA_CONFIG_PATH", folder_.WriteText("asound.conf", "").string()};
     // JACK's library would start the server that ~/.jackdrc names (JACK 2), or the first jackd
     // on the path (JACK 1): both are a stand-in that leaves a mark when it runs.
@@ -80,20 +81,38 @@ class NoSoundServer : public ::testing::Test {
     }
 };
 
+// A socket left behind by a server that has ended: it refuses every connection.
+std::string LeftSocket(const std::filesystem::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    ::close(fd);
+    return "unix:" + path.string();
+}
+
 TEST_F(NoSoundServer, AStartFailsWithItsReasonAndTheLibrariesStayQuiet) {
     const std::filesystem::path piece = folder_.Write(
         "piece.mid", Smf(0, 480, {Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).End()}));
-
     const std::set<std::string> jack_before = JackEntries();
-    FluidSynthService service;
-    RecordingControls controls;
-    Player player(service, controls);
-    // Twice: the second start tries the outputs again.
-    for (int start = 0; start < 2; ++start) {
-        const std::string printed = StandardErrorOf([&] { player.StartPlay(piece); });
-        EXPECT_EQ(printed, "") << "start " << start;
-        EXPECT_EQ(controls.problem, "No sound output available");
-        EXPECT_FALSE(player.HasGraph());
+    const std::pair<const char*, std::string> servers[] = {
+        {"nothing at the address", "unix:" + (folder_.Path() / "nobody-listens").string()},
+        {"a socket left by a server that ended", LeftSocket(folder_.Path() / "left")},
+    };
+    for (const auto& [what, address] : servers) {
+        SCOPED_TRACE(what);
+        ScopedVariable server("PULSE_SERVER", address);
+        FluidSynthService service;
+        RecordingControls controls;
+        Player player(service, controls);
+        // Twice: the second start tries the outputs again.
+        for (int start = 0; start < 2; ++start) {
+            const std::string printed = StandardErrorOf([&] { player.StartPlay(piece); });
+            EXPECT_EQ(printed, "") << "start " << start;
+            EXPECT_EQ(controls.problem, "No sound output available");
+            EXPECT_FALSE(player.HasGraph());
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(started_)) << "a JACK server was started";
     EXPECT_EQ(JackEntries(), jack_before) << "JACK wrote to /dev/shm";
