@@ -28,7 +28,7 @@ namespace {
 // only offered once a playback has started.
 class SilentGraph final : public brindal::playback::MediaGraph {
   public:
-    void RenderFile(const std::filesystem::path& file) override {
+    void RenderFile(const std::filesystem::path& file, brindal::playback::ReadyBy) override {
         if (!std::filesystem::is_regular_file(file)) {
             throw brindal::playback::PlaybackError(brindal::playback::PlaybackFailure::NotPlayable);
         }

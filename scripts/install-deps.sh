@@ -51,6 +51,17 @@ case ${1:-} in
 run) apt_install "${build[@]}" "${run[@]}" ;;
 package) apt_install "${build[@]}" "${run[@]}" "${package[@]}" ;;
 test)
+    # JACK 2's library, as desktops with GStreamer or FFmpeg have it, before the build's
+    # libfluidsynth-dev would bring JACK 1's: the start with no sound server shows with it that
+    # no JACK server is started and nothing written. Where JACK 1's is installed already it
+    # would replace it, so it is left out.
+    if [ -z "$(apt_missing libjack0)" ]; then
+        echo "Not installing libjack-jackd2-0: it would replace JACK 1's library, installed here."
+    elif apt_installs_cleanly libjack-jackd2-0 libjack-jackd2-dev; then
+        apt_install libjack-jackd2-0 libjack-jackd2-dev
+    else
+        echo "Not installing libjack-jackd2-0: apt would have to remove installed packages for it."
+    fi
     apt_install "${build[@]}" "${run[@]}" "${package[@]}" "${test[@]}"
     if apt_installs_cleanly pulseaudio; then
         apt_install pulseaudio

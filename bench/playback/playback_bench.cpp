@@ -78,7 +78,7 @@ StartFigures TimeStart(FluidSynthService& service, Timer& timer, const std::stri
     timer.heard = 0;
     const auto start = Clock::now();
     auto graph = service.CreateGraph();
-    graph->RenderFile(file);
+    graph->RenderFile(file, Clock::now() + brindal::playback::kStartLimit);
     graph->Run();
     while (timer.heard == 0 && Clock::now() - start < 5s) {
         std::this_thread::yield();
@@ -115,7 +115,7 @@ int MemoryMode(const std::string& mode, const std::string& file) {
     brindal::testing::PulseServer server;
     FluidSynthService service;
     auto graph = service.CreateGraph();
-    graph->RenderFile(file);
+    graph->RenderFile(file, Clock::now() + brindal::playback::kStartLimit);
     graph->Run();
     std::this_thread::sleep_for(500ms);
     if (mode == "idle") {

@@ -188,7 +188,7 @@ ProgramStart TimeProgramStart(FluidSynthService& service, std::atomic<Clock::rep
     ProgramStart figures;
     const auto start = Clock::now();
     auto graph = service.CreateGraph();
-    graph->RenderFile(file);
+    graph->RenderFile(file, Clock::now() + brindal::playback::kStartLimit);
     figures.rendered = Ms(Clock::now() - start);
     graph->Run();
     const std::optional<Clock::time_point> heard = listener.WaitForSound(5s);

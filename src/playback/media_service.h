@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -41,16 +42,23 @@ class PlaybackError : public std::runtime_error {
     PlaybackFailure failure_;
 };
 
+// How long "Midi file" may hold the window at most, from the click until the piece plays or the
+// start has failed, however long the sound server takes to answer.
+inline constexpr std::chrono::milliseconds kStartLimit{2000};
+// When a start is due to be ready, or to have failed.
+using ReadyBy = std::chrono::steady_clock::time_point;
+
 // One playback of one file. Destroying a graph silences it at once.
 // Every operation may throw PlaybackError.
 class MediaGraph {
   public:
     virtual ~MediaGraph() = default;
 
-    // Makes the graph ready to play `file`; throws for a missing or unplayable file. The file is
-    // judged before any sound output is looked for: NoSoundOutput from a graph means that the
-    // file itself would have played.
-    virtual void RenderFile(const std::filesystem::path& file) = 0;
+    // Makes the graph ready to play `file` by `ready_by`, as far as waiting on the sound server
+    // goes; throws for a missing or unplayable file, and for a server that does not answer in
+    // time. The file is judged before any sound output is looked for: NoSoundOutput from a graph
+    // means that the file itself would have played.
+    virtual void RenderFile(const std::filesystem::path& file, ReadyBy ready_by) = 0;
     // Starts playing and returns at once; playback goes on by itself.
     virtual void Run() = 0;
     virtual void Stop() = 0;

@@ -1,16 +1,26 @@
 #include "playback/player.h"
 
 namespace brindal::playback {
+namespace {
+
+// The graph is to be ready this much before the start's limit, which leaves the time for what a
+// start that failed does after its wait.
+constexpr std::chrono::milliseconds kAfterTheWait{100};
+
+}  // namespace
 
 Player::Player(MediaService& service, PlayerControls& controls)
     : service_(service), controls_(controls) {}
 
 void Player::StartPlay(const std::filesystem::path& CurrentFile) {
+    // Everything the start does counts: the old graph's end, the sound module's and the
+    // soundfont's loading the first time, and the wait on the sound server.
+    const ReadyBy ready_by = std::chrono::steady_clock::now() + kStartLimit - kAfterTheWait;
     try {
         // The old graph goes first, so that its music stops before the new one is rendered.
         graph_.reset();
         graph_ = service_.CreateGraph();
-        graph_->RenderFile(CurrentFile);
+        graph_->RenderFile(CurrentFile, ready_by);
         graph_->Run();
         Playing_ = true;
         controls_.SetPlayTimerEnabled(true);

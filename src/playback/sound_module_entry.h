@@ -12,7 +12,7 @@
 namespace brindal::playback {
 
 // Raise it whenever anything declared in playback/media_service.h, or the entry, changes.
-inline constexpr int kSoundModuleVersion = 3;
+inline constexpr int kSoundModuleVersion = 4;
 
 inline constexpr char kSoundModuleEntry[] = "brindal_sound_module";
 // The one entry of the modules that the first builds left, before the seam had a version.

@@ -36,7 +36,8 @@ TEST(StaleSoundModule, AMatchingModuleLaterInTheListIsUsed) {
     SoundModuleService service(
         {QStringLiteral(BRINDAL_STALE_SOUND_MODULE), QStringLiteral(BRINDAL_SOUND_MODULE)});
     try {
-        service.CreateGraph()->RenderFile("/nonexistent/brindal/x.mid");
+        service.CreateGraph()->RenderFile("/nonexistent/brindal/x.mid",
+                                          std::chrono::steady_clock::now() + playback::kStartLimit);
         ADD_FAILURE() << "a missing file was rendered";
     } catch (const playback::PlaybackError& error) {
         // Thrown in the module, caught here: the error type crosses the seam whole.

@@ -1,16 +1,22 @@
 #include "playback/fluidsynth/fluidsynth_service.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "playback/player.h"
 #include "tests/support/as_unprivileged_user.h"
@@ -125,7 +131,7 @@ TEST_P(StartFailure, EndsQuietlyWithTheButtonsOffAndTheReason) {
     FluidSynthService service(c.setup);
     auto graph = service.CreateGraph();
     try {
-        graph->RenderFile(file);
+        graph->RenderFile(file, std::chrono::steady_clock::now() + kStartLimit);
         ADD_FAILURE() << "RenderFile did not fail";
     } catch (const PlaybackError& error) {
         EXPECT_EQ(error.failure(), c.failure);
@@ -154,7 +160,8 @@ TEST(StartFailureUnreadable, AFileItsUserMayNotReadIsRefusedWithTheScansReason) 
     EXPECT_TRUE(brindal::testing::AsUnprivilegedUser([&] {
         FluidSynthService service;
         try {
-            service.CreateGraph()->RenderFile(locked);
+            service.CreateGraph()->RenderFile(locked,
+                                              std::chrono::steady_clock::now() + kStartLimit);
         } catch (const PlaybackError& error) {
             return error.failure() == PlaybackFailure::FileNotOpened &&
                    std::string(error.what()) == "Permission to read the file was denied.";
@@ -169,7 +176,8 @@ TEST(StartFailureNoServer, ASoundServerThatIsNotThereIsNoSoundOutput) {
     FluidSynthService service(Outputs({"pulseaudio"}));
     auto graph = service.CreateGraph();
     try {
-        graph->RenderFile(folder.Write("piece.mid", HeldChord(1.0)));
+        graph->RenderFile(folder.Write("piece.mid", HeldChord(1.0)),
+                          std::chrono::steady_clock::now() + kStartLimit);
         ADD_FAILURE() << "RenderFile did not fail";
     } catch (const PlaybackError& error) {
         EXPECT_EQ(error.failure(), PlaybackFailure::NoSoundOutput);
@@ -208,6 +216,64 @@ TEST(StartFailureNoMemory, AStartWithoutRoomForTheStreamsThreadsSaysSo) {
     // With room again, the next start plays.
     player.StartPlay(piece);
     EXPECT_TRUE(player.Playing()) << controls.problem;
+}
+
+// An installed soundfont in the compressed SF3 format (its "ifil" version 3), or nothing.
+std::string InstalledSf3() {
+    for (const char* path :
+         {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3",
+          "/usr/share/sounds/sf3/MuseScore_General.sf3"}) {
+        std::ifstream in(path, std::ios::binary);
+        char head[34] = {};
+        if (in.read(head, sizeof head) && std::string(head + 24, 4) == "ifil" && head[32] == 3) {
+            return path;
+        }
+    }
+    return {};
+}
+
+// The library decodes an SF3 soundfont's samples on as many threads as there are processors,
+// and the decoder under it ends the program when one of those threads finds no memory. Under
+// address-space limits from too small for the samples to plenty, the soundfont loads (the start
+// then finds no sound output here) or the start says that memory is short, and the program ends
+// as told, never by a signal.
+TEST(StartFailureNoMemory, ACompressedSoundfontLoadsOrTheStartSaysSoUnderEveryLimit) {
+    const std::string soundfont = InstalledSf3();
+    if (soundfont.empty()) {
+        GTEST_SKIP() << "no SF3 soundfont installed (fluidr3mono-gm-soundfont installs one)";
+    }
+    TempFolder folder;
+    const std::filesystem::path piece = folder.Write("piece.mid", HeldChord(5.0));
+    const std::filesystem::path said = folder.Path() / "said.txt";
+    const std::vector<std::string> no_output = {
+        "PULSE_SERVER=unix:" + (folder.Path() / "nobody").string(),
+        "ALSA_CONFIG_PATH=" + folder.WriteText("asound.conf", "").string()};
+    for (const int mib : {150, 250, 400, 600, 800, 1000, 1200}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        testing::ChildProgram child(
+            testing::Spawn({"prlimit", "--as=" + std::to_string(std::uint64_t(mib) << 20), "--",
+                            PLAY_UNTIL_TOLD, piece.string(), soundfont},
+                           said, no_output));
+        ASSERT_GT(child.Pid(), 0);
+        std::string line;
+        std::optional<int> status;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (line.empty() && std::chrono::steady_clock::now() < deadline &&
+               !(status = child.WaitFor(50ms))) {
+            std::ifstream in(said);
+            std::getline(in, line);
+        }
+        if (!status) {
+            child.Signal(SIGUSR1);
+            status = child.WaitFor(30s);
+        }
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << "status " << *status << (WIFSIGNALED(*status) ? ", a signal" : "");
+        EXPECT_TRUE(line == "No sound output available" ||
+                    line == "There is not enough memory to play the file")
+            << line;
+    }
 }
 #endif
 
@@ -262,7 +328,8 @@ TYPED_TEST_SUITE(RealSound, SoundServers);
 TYPED_TEST(RealSound, SoundsWhilePlayingAndIsSilentSoonAfterStop) {
     FluidSynthService service;
     auto graph = service.CreateGraph();
-    graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
+    graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)),
+                      std::chrono::steady_clock::now() + kStartLimit);
     EXPECT_NEAR(graph->Duration(), 10.0, 1e-6);
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
 
@@ -356,7 +423,8 @@ TYPED_TEST(RealSound, AGraphOutlivingItsServiceStillStopsCleanly) {
     {
         FluidSynthService service;
         graph = service.CreateGraph();
-        graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)));
+        graph->RenderFile(this->folder_.Write("long.mid", HeldChord(10.0)),
+                          std::chrono::steady_clock::now() + kStartLimit);
         graph->Run();
     }
     std::this_thread::sleep_for(100ms);

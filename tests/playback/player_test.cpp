@@ -38,7 +38,7 @@ class FakeGraph : public MediaGraph {
   public:
     FakeGraph(Script& script, int number) : script_(script), number_(number) {}
     ~FakeGraph() override { script_.log.push_back("destroy " + std::to_string(number_)); }
-    void RenderFile(const std::filesystem::path& file) override {
+    void RenderFile(const std::filesystem::path& file, ReadyBy) override {
         script_.Hit("render", number_, " " + file.string());
     }
     void Run() override { script_.Hit("run", number_); }

@@ -4,7 +4,6 @@
 // the program plays through is one more entry in the list of kinds.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,14 +159,19 @@ class SoundServer : public ::testing::Test {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - recording_began)
                 .count();
         ASSERT_TRUE(player.Playing()) << controls.problem;
-        std::this_thread::sleep_for(1800ms);
-        const std::vector<std::int16_t> samples = recording.Finish();
-
         // The note reaches the sink a little after its time, never before; a margin of 0.15 s
         // allows for the recorder's own start-up.
         const auto silent_until =
             static_cast<std::size_t>((started + kFirstNote - 0.15) * Recording::kRate);
-        ASSERT_GT(samples.size(), silent_until + Recording::kRate / 2);
+        // The recording goes on until it holds a second past the note's time: on a busy machine
+        // the recorder lags behind the sink, and what it has not written yet would be lost.
+        const std::size_t wanted = silent_until + Recording::kRate;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (recording.Recorded() < wanted && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(50ms);
+        }
+        const std::vector<std::int16_t> samples = recording.Finish();
+        ASSERT_GE(samples.size(), wanted) << "the recorder fell silent";
         const double before = PeakDbfs(samples, 0, silent_until);
         const double after = PeakDbfs(samples, silent_until, samples.size());
         std::cout << "[ level    ] before the first note " << before << " dBFS, after " << after
@@ -269,11 +273,12 @@ TYPED_TEST(SoundServer, TheMixerShowsWhatTheUserSetAndBrindalOtherwise) {
             shown_case += variable + " ";
         }
         SCOPED_TRACE(shown_case);
-        const pid_t program =
-            testing::Spawn({PLAY_UNTIL_TOLD, piece.string()}, said, c.environment);
+        testing::ChildProgram child(
+            testing::Spawn({PLAY_UNTIL_TOLD, piece.string()}, said, c.environment));
+        const pid_t program = child.Pid();
         ASSERT_GT(program, 0);
         std::map<std::string, std::string> properties;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (properties.empty() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(50ms);
             properties =
@@ -282,9 +287,8 @@ TYPED_TEST(SoundServer, TheMixerShowsWhatTheUserSetAndBrindalOtherwise) {
         EXPECT_EQ(properties["application.name"], c.name);
         EXPECT_EQ(properties["application.icon_name"], c.icon);
         EXPECT_EQ(properties["media.role"], c.role);
-        kill(program, SIGUSR1);
-        int status = 0;
-        waitpid(program, &status, 0);
+        child.Signal(SIGUSR1);
+        EXPECT_TRUE(child.WaitFor(30s)) << "the program did not end when told";
     }
 }
 

@@ -1,8 +1,9 @@
 // A sound server that stops answering: one stopped (SIGSTOP) while a piece plays, and one that
 // takes the connection and never replies. "Stop Play", closing the window, a new start and the
-// program's end each come back within the player's limit of a second or two (measured here
-// against a generous margin); once the server answers again, nothing of the program's is left
-// with it.
+// program's end each come back, instead of waiting on the server as the sound library would (30 s
+// for each of libpulse's replies); once the server answers again, nothing of the program's is
+// left with it. The times are checked against a margin that holds for a sanitizer build on two
+// busy cores; the bounds themselves are measured by bench/playback/stall_bench.cpp.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -40,12 +42,15 @@ using testing::RecordingControls;
 using testing::ScopedVariable;
 
 // Far above the player's limits and far below the stalls the library would wait out.
-constexpr auto kGenerous = 5s;
+constexpr auto kGenerous = 8s;
 // Should the player wait on the server, the test ends the stall itself after this long, so that
 // a failure shows as a time over kGenerous rather than as a hang.
-constexpr auto kStallEnds = 12s;
+constexpr auto kStallEnds = 20s;
 // How long a server that answers again may take to see the program's streams and threads go.
-constexpr auto kSettling = 10s;
+constexpr auto kSettling = 20s;
+// How long a program may take to load its sound libraries and start playing, which is not what
+// is measured here.
+constexpr auto kStartsWithin = 60s;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -203,16 +208,16 @@ TEST_F(StoppedServer, StopPlayAndClosingComeBackAtOnceAndANewStartSaysWhy) {
 
 TEST_F(StoppedServer, TheProgramEndsWhileTheServerIsStopped) {
     const std::filesystem::path said = folder_.Path() / "said.txt";
-    const pid_t program = testing::Spawn(
-        {PLAY_UNTIL_TOLD, folder_.Write("long.mid", HeldChord(60.0)).string()}, said);
-    ASSERT_GT(program, 0);
+    testing::ChildProgram child(testing::Spawn(
+        {PLAY_UNTIL_TOLD, folder_.Write("long.mid", HeldChord(60.0)).string()}, said));
+    ASSERT_GT(child.Pid(), 0);
     const auto first_line = [&] {
         std::ifstream in(said);
         std::string line;
         std::getline(in, line);
         return line;
     };
-    ASSERT_TRUE(WaitFor([&] { return !first_line().empty(); }, kGenerous)) << "no start";
+    ASSERT_TRUE(WaitFor([&] { return !first_line().empty(); }, kStartsWithin)) << "no start";
     ASSERT_EQ(first_line(), "playing");
     std::this_thread::sleep_for(500ms);
     server_.Pause();
@@ -220,19 +225,13 @@ TEST_F(StoppedServer, TheProgramEndsWhileTheServerIsStopped) {
     StallEnder ender([this] { server_.Resume(); });
 
     const auto told = Clock::now();
-    kill(program, SIGUSR1);
-    int status = 0;
-    const bool ended =
-        WaitFor([&] { return waitpid(program, &status, WNOHANG) == program; }, kStallEnds + 5s);
+    child.Signal(SIGUSR1);
+    const std::optional<int> status = child.WaitFor(kStallEnds + 5s);
     const double took = SecondsSince(told);
     std::cout << "[ time     ] from the program told to end to its end: " << took << " s\n";
-    if (!ended) {
-        kill(program, SIGKILL);
-        waitpid(program, &status, 0);
-    }
-    EXPECT_TRUE(ended);
+    ASSERT_TRUE(status) << "the program did not end";
     EXPECT_LT(took, 1.0 * kGenerous.count()) << "the program waited on the stopped server";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     ender.EndNow();
     server_.Resume();
     EXPECT_TRUE(WaitFor([this] { return server_.PlayingStreams() == 0; }, kSettling));
@@ -271,22 +270,23 @@ class SilentServer {
 
 TEST_F(Stall, AServerThatNeverAnswersFailsTheStartWithinTheLimit) {
     const std::filesystem::path piece = folder_.Write("piece.mid", HeldChord(5.0));
-    {
-        // The libraries' threads that start once and stay are running before anything is
-        // counted: a start with no server at all starts them.
-        ScopedVariable nobody("PULSE_SERVER", "unix:" + (folder_.Path() / "nobody").string());
-        FluidSynthService service;
-        RecordingControls controls;
-        Player(service, controls).StartPlay(piece);
-    }
     SilentServer silent(folder_.Path() / "native");
     ASSERT_TRUE(silent.Listening());
-    ScopedVariable server("PULSE_SERVER", silent.Address());
-    const int threads_before = Threads();
+    int threads_before = 0;
     {
         FluidSynthService service;
         RecordingControls controls;
         Player player(service, controls);
+        {
+            // The soundfont is loaded, and the libraries' threads that start once and stay are
+            // running, before anything is timed or counted: a start with no server at all does
+            // both.
+            ScopedVariable nobody("PULSE_SERVER", "unix:" + (folder_.Path() / "nobody").string());
+            player.StartPlay(piece);
+            ASSERT_EQ(controls.problem, "No sound output available");
+        }
+        ScopedVariable server("PULSE_SERVER", silent.Address());
+        threads_before = Threads();
         StallEnder ender([&] { silent.Close(); });
         const double took = SecondsOf("a start", [&] { player.StartPlay(piece); });
         EXPECT_LT(took, 1.0 * kGenerous.count());

@@ -88,6 +88,36 @@ void End(pid_t pid) {
     }
 }
 
+ChildProgram::~ChildProgram() {
+    if (pid_ > 0) {
+        // Not waited for yet, so the id is still this child's.
+        kill(pid_, SIGKILL);
+        Wait(pid_);
+    }
+}
+
+void ChildProgram::Signal(int signal) const {
+    if (pid_ > 0) {
+        kill(pid_, signal);
+    }
+}
+
+std::optional<int> ChildProgram::WaitFor(std::chrono::steady_clock::duration limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+}
+
 int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& output) {
     const pid_t pid = Spawn(argv, output);
     return pid > 0 ? Wait(pid) : -1;
@@ -201,6 +231,12 @@ MonitorRecording::MonitorRecording(const std::string& address, const std::filesy
 
 MonitorRecording::~MonitorRecording() {
     End(pid_);
+}
+
+std::size_t MonitorRecording::Recorded() const {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(file_, error);
+    return error ? 0 : bytes / 2;
 }
 
 std::vector<std::int16_t> MonitorRecording::Finish() {

@@ -3,8 +3,10 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ class PulseServer {
     // Streams currently playing into the server, besides the one that keeps the sink running.
     int PlayingStreams() const;
     const std::filesystem::path& Folder() const { return folder_.Path(); }
+    // The server's process, for a child process of the test's to stop and resume it.
+    pid_t Pid() const { return pid_; }
     // Stops the server process as a stalled server would be (SIGSTOP): it keeps its socket and
     // its clients' connections but answers nothing until Resume. The destructor resumes it.
     // Resume may be called from another thread than Pause.
@@ -57,6 +61,8 @@ class MonitorRecording {
     MonitorRecording(const MonitorRecording&) = delete;
     MonitorRecording& operator=(const MonitorRecording&) = delete;
 
+    // How many samples the recorder has written so far.
+    std::size_t Recorded() const;
     // Stops the recorder and returns the samples it took.
     std::vector<std::int16_t> Finish();
 
@@ -77,6 +83,25 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::filesystem::path& o
 
 // Ends a program that Spawn started, by its process id, and waits for it.
 void End(pid_t pid);
+
+// A program that Spawn started, killed by its process id (SIGKILL) when the object goes unless
+// it has ended and been waited for: a test that fails leaves nothing of its own running.
+class ChildProgram {
+  public:
+    explicit ChildProgram(pid_t pid) : pid_(pid) {}
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Sends `signal` to the program, unless it has been waited for.
+    void Signal(int signal) const;
+    // Waits up to `limit` for the program to end; its wait status, or nothing if it still runs.
+    std::optional<int> WaitFor(std::chrono::steady_clock::duration limit);
+
+  private:
+    pid_t pid_;
+};
 
 // The streams playing into the server at `address`, or -1 when it does not answer; `folder`
 // takes the listing.

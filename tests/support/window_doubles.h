@@ -85,7 +85,7 @@ class FakeGraph : public playback::MediaGraph {
         --log_.alive;
         log_.calls.push_back("destroy " + id_);
     }
-    void RenderFile(const std::filesystem::path& file) override {
+    void RenderFile(const std::filesystem::path& file, playback::ReadyBy) override {
         log_.calls.push_back("render " + id_ + " " + file.string());
         if (file.empty() || log_.unplayable.contains(file)) {
             throw playback::PlaybackError(playback::PlaybackFailure::NotPlayable);

@@ -7,6 +7,7 @@
 
 #include "playback/fluidsynth/graph.h"
 #include "playback/fluidsynth/output_choice.h"
+#include "playback/fluidsynth/thread_room.h"
 
 namespace brindal::playback {
 namespace {
@@ -54,8 +55,13 @@ fluid_synth_t* FluidSynthEngine::LoadedSynth() {
     }
     if (!soundfont_loaded_) {
         for (const std::string& candidate : SoundfontCandidates()) {
-            if (fluid_is_soundfont(candidate.c_str()) &&
-                fluid_synth_sfload(synth_, candidate.c_str(), 1) != FLUID_FAILED) {
+            if (!fluid_is_soundfont(candidate.c_str())) {
+                continue;
+            }
+            if (!BoundLoadingThreads(candidate)) {
+                throw PlaybackError(PlaybackFailure::OutOfMemory);
+            }
+            if (fluid_synth_sfload(synth_, candidate.c_str(), 1) != FLUID_FAILED) {
                 soundfont_loaded_ = true;
                 break;
             }
@@ -82,8 +88,10 @@ std::vector<std::string> FluidSynthEngine::SoundfontCandidates() const {
     return candidates;
 }
 
-std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output) {
-    auto stream = OutputStream::Open(settings_, setup_.drivers, working_driver_, std::move(output));
+std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output,
+                                                           ReadyBy ready_by) {
+    auto stream =
+        OutputStream::Open(settings_, setup_.drivers, working_driver_, std::move(output), ready_by);
     working_driver_ = stream->Driver();
     return stream;
 }

@@ -26,7 +26,7 @@ class FluidSynthEngine {
     // Makes the synthesizer and loads the soundfont the first time; a soundfont that could not
     // be loaded is looked for again at the next start.
     fluid_synth_t* LoadedSynth();
-    std::unique_ptr<OutputStream> OpenOutput(std::shared_ptr<Output> output);
+    std::unique_ptr<OutputStream> OpenOutput(std::shared_ptr<Output> output, ReadyBy ready_by);
     double SampleRate() const;
     const std::function<void()>* FirstSound() const { return &setup_.first_sound; }
 

@@ -30,7 +30,7 @@ FluidSynthGraph::~FluidSynthGraph() {
     Release();
 }
 
-void FluidSynthGraph::RenderFile(const std::filesystem::path& file) {
+void FluidSynthGraph::RenderFile(const std::filesystem::path& file, ReadyBy ready_by) {
     Release();
     output_.reset();
     duration_ = 0.0;
@@ -48,7 +48,7 @@ void FluidSynthGraph::RenderFile(const std::filesystem::path& file) {
     try {
         // The library is given the file as it was read, cleaned of any damage, so that it
         // plays exactly what the duration was measured on.
-        Prepare(PlayableImage(bytes, timing));
+        Prepare(PlayableImage(bytes, timing), ready_by);
     } catch (...) {
         Release();
         throw;
@@ -56,7 +56,7 @@ void FluidSynthGraph::RenderFile(const std::filesystem::path& file) {
     duration_ = timing.seconds;
 }
 
-void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image) {
+void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image, ReadyBy ready_by) {
     player_ = new_fluid_player(synth_);
     if (player_ == nullptr ||
         fluid_player_add_mem(player_, image.data(), image.size()) != FLUID_OK) {
@@ -64,7 +64,7 @@ void FluidSynthGraph::Prepare(const std::vector<std::uint8_t>& image) {
     }
     output_ = std::make_shared<Output>(synth_, rate_, engine_->FirstSound());
     // The stream opens here, silent until Run, so that a missing output fails the render.
-    stream_ = engine_->OpenOutput(output_);
+    stream_ = engine_->OpenOutput(output_, ready_by);
 }
 
 void FluidSynthGraph::Run() {

@@ -22,7 +22,7 @@ class FluidSynthGraph final : public MediaGraph {
     FluidSynthGraph(const FluidSynthGraph&) = delete;
     FluidSynthGraph& operator=(const FluidSynthGraph&) = delete;
 
-    void RenderFile(const std::filesystem::path& file) override;
+    void RenderFile(const std::filesystem::path& file, ReadyBy ready_by) override;
     void Run() override;
     void Stop() override;
     double Duration() const override { return duration_; }
@@ -32,7 +32,7 @@ class FluidSynthGraph final : public MediaGraph {
     void Release();
 
   private:
-    void Prepare(const std::vector<std::uint8_t>& image);
+    void Prepare(const std::vector<std::uint8_t>& image, ReadyBy ready_by);
 
     std::shared_ptr<FluidSynthEngine> engine_;
     fluid_synth_t* synth_ = nullptr;

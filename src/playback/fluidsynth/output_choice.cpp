@@ -3,8 +3,12 @@
 #ifdef BRINDAL_WITH_ALSA
 #include <alsa/asoundlib.h>
 #endif
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -23,6 +27,10 @@ constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
 // the mixer without the program's name, icon and media role, and it starts no sooner than the
 // "pulseaudio" output, which PipeWire plays as well.
 constexpr const char* kNotByDefault[] = {"file", "pipewire"};
+// Tried by default only while a JACK server runs: when none does, JACK's library starts one of
+// its own (the user's jackd, on the sound card), and even a client that fails to connect writes
+// JACK's metadata database under /dev/shm and prints JACK's complaints on standard error.
+constexpr char kJack[] = "jack";
 
 #ifdef BRINDAL_WITH_ALSA
 // ALSA reports every device it fails to open on standard error, eight lines at each start when
@@ -44,6 +52,42 @@ bool OnlyByName(const std::string& name) {
            std::end(kNotByDefault);
 }
 
+// Whether something takes connections on the Unix socket at `path`: a socket left behind by a
+// server that has ended refuses them.
+bool Listening(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Whether the JACK server that a client would connect to runs: its request socket, named after
+// the server (JACK_DEFAULT_SERVER, or "default") and the user, takes connections. JACK 2 and
+// PipeWire's JACK server name it one way (without the user for a server shared among users),
+// JACK 1 another.
+bool JackServerRunning() {
+    const char* named = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string server = named != nullptr && *named != '\0' ? named : "default";
+    const std::string uid = std::to_string(::getuid());
+    return Listening("/dev/shm/jack_" + server + "_" + uid + "_0") ||
+           Listening("/dev/shm/jack_" + server + "_0") ||
+           Listening("/dev/shm/jack-" + uid + "/" + server + "/jack_0");
+}
+
+bool TriedByDefault(const std::string& name) {
+    return !OnlyByName(name) && (name != kJack || JackServerRunning());
+}
+
 std::vector<std::string> DriverOrder(fluid_settings_t* settings,
                                      const std::vector<std::string>& asked,
                                      const std::string& working) {
@@ -54,7 +98,7 @@ std::vector<std::string> DriverOrder(fluid_settings_t* settings,
     if (wanted.empty()) {
         wanted.assign(std::begin(kPreferredDrivers), std::end(kPreferredDrivers));
         for (const std::string& name : offered) {
-            if (!OnlyByName(name) && !Contains(wanted, name)) {
+            if (!Contains(wanted, name) && TriedByDefault(name)) {
                 wanted.push_back(name);
             }
         }
@@ -88,6 +132,9 @@ void PrepareStreamSettings(fluid_settings_t* settings) {
     // The library would set PULSE_PROP_media.role itself at every open, over the user's own and
     // while other threads run; the role is named with the rest of the stream's identity instead.
     fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "");
+    // A JACK client's ports reach the speakers only once connected to them.
+    fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
+    fluid_settings_setstr(settings, "audio.jack.id", "brindal");
 }
 
 fluid_audio_driver_t* OpenOutput(fluid_settings_t* settings, const std::vector<std::string>& wanted,

@@ -1,9 +1,6 @@
 #include "playback/fluidsynth/output_stream.h"
 
-#ifndef _WIN32
-#include <pthread.h>
-#endif
-
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -13,6 +10,7 @@
 
 #include "address_space/address_space.h"
 #include "playback/fluidsynth/output_choice.h"
+#include "playback/fluidsynth/thread_room.h"
 #include "playback/media_service.h"
 
 namespace brindal::playback {
@@ -62,15 +60,7 @@ fluid_settings_t* StreamSettings(fluid_settings_t* like) {
 // stream's own thread, libpulse's and the audio thread each need a stack. So the room for them
 // is looked for first, and a start without it fails before the library is reached.
 bool RoomForTheStreamThreads() {
-    std::size_t stack = 8u << 20;
-#ifndef _WIN32
-    pthread_attr_t attributes;
-    if (pthread_getattr_default_np(&attributes) == 0) {
-        pthread_attr_getstacksize(&attributes, &stack);
-        pthread_attr_destroy(&attributes);
-    }
-#endif
-    return AddressSpaceFree(3 * stack + (16u << 20));
+    return AddressSpaceFree(3 * ThreadStack() + (16u << 20));
 }
 
 void KeepStream(const std::shared_ptr<StreamKeeping>& keeping) {
@@ -106,7 +96,7 @@ void KeepStream(const std::shared_ptr<StreamKeeping>& keeping) {
 std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
                                                  const std::vector<std::string>& drivers,
                                                  const std::string& working,
-                                                 std::shared_ptr<Output> output) {
+                                                 std::shared_ptr<Output> output, ReadyBy ready_by) {
     auto keeping = std::make_shared<StreamKeeping>();
     keeping->settings = StreamSettings(like);
     keeping->drivers = drivers;
@@ -121,8 +111,10 @@ std::unique_ptr<OutputStream> OutputStream::Open(fluid_settings_t* like,
     } catch (const std::system_error&) {
         throw PlaybackError(PlaybackFailure::OutOfMemory);
     }
+    const ReadyBy waited_until =
+        std::max(ready_by, std::chrono::steady_clock::now() + kLeastOpenWait);
     std::unique_lock lock(keeping->mutex);
-    if (!keeping->changed.wait_for(lock, kOpenLimit, [&] { return keeping->opened; })) {
+    if (!keeping->changed.wait_until(lock, waited_until, [&] { return keeping->opened; })) {
         // The thread closes the stream itself should it open after all.
         keeping->abandoned = true;
         keeping->changed.notify_all();

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "playback/fluidsynth/audio_callback.h"
+#include "playback/media_service.h"
 
 namespace brindal::playback {
 
-// How long the user-interface thread waits on the sound server at most: for a stream to open,
-// and for one to close. A server that answers takes milliseconds.
-inline constexpr std::chrono::milliseconds kOpenLimit{2000};
-inline constexpr std::chrono::milliseconds kCloseLimit{250};
+// How long the user-interface thread waits on the sound server: for a stream to open, until the
+// start is due but never less than the first figure, which leaves a server that answers its
+// time even after a slow first load; for one to close, the second at most. A server that
+// answers takes milliseconds.
+inline constexpr std::chrono::milliseconds kLeastOpenWait{500};
+inline constexpr std::chrono::milliseconds kCloseLimit{150};
 
 struct StreamKeeping;
 
@@ -30,13 +33,14 @@ class OutputStream {
   public:
     // Opens a stream on the first of `drivers`, in order, that opens. `like` gives the block
     // size, the block count and the sample rate. Throws PlaybackError: SoundServerNotAnswering
-    // past kOpenLimit, NoSoundOutput when no output opened, OutOfMemory when there is no room
-    // for the stream's threads.
+    // when the stream has not opened by `ready_by` (or kLeastOpenWait from now, if later),
+    // NoSoundOutput when no output opened, OutOfMemory when there is no room for the stream's
+    // threads.
     // `working` is tried first when it is among them.
     static std::unique_ptr<OutputStream> Open(fluid_settings_t* like,
                                               const std::vector<std::string>& drivers,
                                               const std::string& working,
-                                              std::shared_ptr<Output> output);
+                                              std::shared_ptr<Output> output, ReadyBy ready_by);
     // Closes the stream, waiting for it up to kCloseLimit. The Output must be silenced first.
     ~OutputStream();
     OutputStream(const OutputStream&) = delete;
