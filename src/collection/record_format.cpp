@@ -69,6 +69,16 @@ std::string KeyName(const scanner::MetaEvent& event) {
     return name;
 }
 
+// The text as a JSON string, read as the list reads it: shown with its marks, or decoded.
+template <typename Read>
+void AppendRead(std::string& out, std::string_view text, Read read) {
+    if (listing::ShowsAsStored(text)) {
+        AppendJsonString(out, text);
+    } else {
+        AppendJsonString(out, read(text));
+    }
+}
+
 void AppendEvent(std::string& out, const ListedEvent& listed) {
     const scanner::MetaEvent& event = listed.values;
     out += "{\"kind\":\"";
@@ -119,13 +129,17 @@ void AppendEvent(std::string& out, const ListedEvent& listed) {
                 AppendSigned(out, event.instrument);
             }
             AppendKey(out, "text");
-            AppendJsonString(out, listing::DecodedText(listed.text));
+            AppendRead(out, listed.text, listing::DecodedText);
             break;
     }
     out += '}';
 }
 
 void AppendName(std::string& out, const std::string& name) {
+    if (listing::ShowsAsStored(name)) {
+        AppendJsonString(out, name);
+        return;
+    }
     const std::string decoded = listing::DecodedText(name);
     AppendJsonString(out, decoded);
     // A name that is not UTF-8 is read as the list reads a text; its bytes are given as well.
@@ -196,7 +210,7 @@ void AppendJson(std::string& out, const Record& record) {
                 out += ',';
             }
             first = false;
-            AppendJsonString(out, listing::DisplayText(line));
+            AppendRead(out, line, listing::DisplayText);
         }
         out += ']';
         AppendKey(out, "events");

@@ -240,8 +240,8 @@ void Pipeline::ListFiles() {
                 AppendText(out, record);
                 break;
         }
-        Written written{std::move(out), {}};
-        out = std::string();
+        // A copy of its own size goes on; `out` keeps its room for the next record.
+        Written written{out, {}};
         if (!record.failure.empty()) {
             someNotListed_ = true;
             written.message = Messages::Message(record.name, record.failure);
