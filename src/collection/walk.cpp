@@ -42,7 +42,8 @@ std::string FolderProblem(const std::error_code& error) {
 
 struct Entry {
     std::string name;
-    fs::file_type type;
+    bool link;    // a symbolic link, to be followed to know what it names
+    bool folder;  // for an entry that is no link
 };
 
 }  // namespace
@@ -79,9 +80,12 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     std::vector<Entry> entries;
     fs::directory_iterator it(path, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        // The types the folder's listing gave are taken as they are: asking for each entry's
+        // status again would cost the walk a lookup of every name.
         std::error_code typeError;
-        const fs::file_status status = it->symlink_status(typeError);
-        entries.push_back({NameOf(it->path().filename()), status.type()});
+        const bool isLink = it->is_symlink(typeError);
+        const bool isFolder = !isLink && it->is_directory(typeError);
+        entries.push_back({NameOf(it->path().filename()), isLink, isFolder});
     }
     if (error) {
         problem_(folder, FolderProblem(error));
@@ -92,15 +96,15 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     inside.push_back(std::move(real));
     for (auto& entry : entries) {
         std::string name = Joined(folder, entry.name);
-        fs::file_type type = entry.type;
-        if (type == fs::file_type::symlink) {
+        bool inner = entry.folder;
+        if (entry.link) {
             std::error_code linkError;
-            type = fs::status(PathOf(name), linkError).type();
-            if (type == fs::file_type::directory && !follow_) {
+            inner = fs::is_directory(fs::status(PathOf(name), linkError));
+            if (inner && !follow_) {
                 continue;
             }
         }
-        if (type == fs::file_type::directory) {
+        if (inner) {
             WalkFolder(name, inside);
         } else if (HasMidiName(entry.name)) {
             found_(std::move(name));
