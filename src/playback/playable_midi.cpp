@@ -64,39 +64,65 @@ int ChannelDataBytes(int status) {
 // status byte of a channel message with two data bytes, and the two data bytes.
 using FourEvents = std::uint32_t __attribute__((vector_size(16)));
 
-// The lanes that are not such an event.
-FourEvents NotPlainEvents(FourEvents events) {
-    const FourEvents kind = (events >> 12) & 0xF;  // the status byte's high nibble
-    return ((events & 0x80808080u) != 0x8000u) | ((kind & 0xE) == 0xC) | (kind == 0xF);
+using FourFlags = std::int32_t __attribute__((vector_size(16)));
+
+// All ones in the lanes that are such an event: a status of 0x8- to 0xB- or 0xE-, with the
+// delta time and the data bytes below 0x80.
+FourFlags PlainLanes(FourEvents events) {
+    const FourEvents kept = events & 0x8080F080u;  // the high bits and the status byte's nibble
+    return ((kept & 0xFFFFCFFFu) == 0x8000u) | (kept == 0xE000u);
 }
 
-// Takes the plain events from `at` on four at a time, as long as four follow, adding their
-// delta times to `tick`; the status of the last one taken becomes the running status. The
-// event-by-event loop takes the rest, and would read these the same way, only slower.
+bool AllSet(FourFlags flags) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &flags, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
+// Adds the delta times of the groups of four events at `at` to `deltas` and takes them, if they
+// are all plain.
+template <std::size_t kGroups>
+bool TakePlainGroups(const std::uint8_t*& at, FourEvents& deltas) {
+    FourEvents events[kGroups];
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        std::memcpy(&events[group], at + group * sizeof(FourEvents), sizeof(FourEvents));
+    }
+    FourFlags plain = PlainLanes(events[0]);
+    for (std::size_t group = 1; group < kGroups; ++group) {
+        plain &= PlainLanes(events[group]);
+    }
+    if (!AllSet(plain)) {
+        return false;
+    }
+    for (const FourEvents& group : events) {
+        deltas += group & 0x7F;
+    }
+    at += sizeof events;
+    return true;
+}
+
+// Takes the plain events from `at` on, eight at a time while they last and then four, adding
+// their delta times to `tick`; the status of the last one taken becomes the running status.
+// The event-by-event loop takes the rest, and would read these the same way, only slower.
 const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* stop,
                                     std::uint64_t& tick, int& running) {
     if constexpr (std::endian::native != std::endian::little) {
         return at;
     }
-    // Each lane adds at most 127 a round: its sum is taken before it could overflow.
+    // Each lane adds at most 254 a round: its sum is taken before it could overflow.
     constexpr std::size_t kRoundsPerSum = std::size_t{1} << 24;
     const std::uint8_t* const first = at;
-    for (bool plain = true; plain;) {
+    for (bool more = true; more;) {
         FourEvents deltas{};
-        for (std::size_t round = 0; round < kRoundsPerSum && stop - at >= 16; ++round, at += 16) {
-            FourEvents events;
-            std::memcpy(&events, at, sizeof events);
-            const FourEvents lanes = NotPlainEvents(events);
-            std::uint64_t wrong[2];
-            std::memcpy(wrong, &lanes, sizeof wrong);
-            if ((wrong[0] | wrong[1]) != 0) {
-                plain = false;
-                break;
-            }
-            deltas += events & 0x7F;
+        std::size_t round = 0;
+        while (round < kRoundsPerSum && stop - at >= 32 && TakePlainGroups<2>(at, deltas)) {
+            ++round;
+        }
+        more = round == kRoundsPerSum;
+        if (!more && stop - at >= 16) {
+            TakePlainGroups<1>(at, deltas);
         }
         tick += std::uint64_t{deltas[0]} + deltas[1] + deltas[2] + deltas[3];
-        plain = plain && stop - at >= 16;
     }
     if (at != first) {
         running = at[-3];
