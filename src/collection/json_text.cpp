@@ -1,5 +1,7 @@
 #include "collection/json_text.h"
 
+#include <array>
+
 namespace brindal::collection {
 namespace {
 
@@ -11,6 +13,15 @@ void AppendEscape(std::string& out, unsigned code) {
     out += kHexDigits[code & 0x0F];
 }
 
+// The bytes that are escaped, or may begin a C1 control (0xC2), which is.
+constexpr std::array<bool, 256> kNeedsALook = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        table[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F || byte == 0xC2;
+    }
+    return table;
+}();
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -19,9 +30,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (!kNeedsALook[byte]) {
+            continue;
+        }
         const bool c1 =
             byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (byte >= 0x20 && byte != '"' && byte != '\\' && byte != 0x7F && !c1) {
+        if (byte == 0xC2 && !c1) {
             continue;
         }
         out.append(text, run, i - run);
