@@ -101,7 +101,7 @@ bool TakePlainGroups(const std::uint8_t*& at, FourEvents& deltas) {
     return true;
 }
 
-// Takes the plain events from `at` on, eight at a time while they last and then four, adding
+// Takes the plain events from `at` on, sixteen at a time while they last and then four, adding
 // their delta times to `tick`; the status of the last one taken becomes the running status.
 // The event-by-event loop takes the rest, and would read these the same way, only slower.
 const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* stop,
@@ -109,18 +109,17 @@ const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* 
     if constexpr (std::endian::native != std::endian::little) {
         return at;
     }
-    // Each lane adds at most 254 a round: its sum is taken before it could overflow.
+    // Each lane adds at most 4 * 127 a round: its sum is taken before it could overflow.
     constexpr std::size_t kRoundsPerSum = std::size_t{1} << 24;
     const std::uint8_t* const first = at;
     for (bool more = true; more;) {
         FourEvents deltas{};
         std::size_t round = 0;
-        while (round < kRoundsPerSum && stop - at >= 32 && TakePlainGroups<2>(at, deltas)) {
+        while (round < kRoundsPerSum && stop - at >= 64 && TakePlainGroups<4>(at, deltas)) {
             ++round;
         }
         more = round == kRoundsPerSum;
-        if (!more && stop - at >= 16) {
-            TakePlainGroups<1>(at, deltas);
+        while (!more && stop - at >= 16 && TakePlainGroups<1>(at, deltas)) {
         }
         tick += std::uint64_t{deltas[0]} + deltas[1] + deltas[2] + deltas[3];
     }
