@@ -60,12 +60,8 @@ bool IsPlainAscii(std::string_view text) {
 }  // namespace
 
 bool ShowsAsStored(std::string_view text) {
-    // Every byte is looked at, with no early end, so that the compiler can look at many at once.
-    bool printable = true;
-    for (const char byte : text) {
-        printable &= static_cast<unsigned char>(byte - 0x20) < 0x5F;
-    }
-    return printable;
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return byte >= 0x20 && byte < 0x7F; });
 }
 
 std::string DisplayText(std::string_view line) {
