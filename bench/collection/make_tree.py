@@ -52,7 +52,7 @@ def main():
     rng = random.Random(27)
     for i in range(count):
         # Skewed toward small files: the mean is near 48 KB, the range 2-270 KB.
-        size = int(min(270_000, max(2_000, rng.lognormvariate(10.5, 0.75))))
+        size = int(min(270_000, max(2_000, rng.lognormvariate(10.51, 0.75))))
         where = os.path.join(folder, "%02d" % (i % 50), "%02d" % (i // 50 % 40))
         os.makedirs(where, exist_ok=True)
         with open(os.path.join(where, "piece%06d.mid" % i), "wb") as out:
