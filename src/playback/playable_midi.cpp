@@ -245,6 +245,9 @@ MidiTiming ReadMidiTiming(std::span<const std::uint8_t> file) {
     }
     timing.is_midi = true;
 
+    // Room for the tracks declared, as far as the file could hold them (eight bytes a chunk),
+    // found at once rather than grown track by track.
+    timing.tracks.reserve(std::min<std::size_t>(declared, file.size() / 8));
     std::vector<TempoChange> tempos;
     std::uint64_t end_tick = 0;
     // 64-bit positions: a chunk length near 4 GB must not wrap around.
