@@ -30,6 +30,9 @@ constexpr std::string_view kProgram = "brindal-list";
 // Records a reader may finish ahead of the one the output waits for, per reader: enough that one
 // slow file does not idle the others, few enough that the records held stay a handful.
 constexpr std::size_t kWindowPerJob = 16;
+// With few readers the window is still this wide, so that the writer is woken once every many
+// records rather than every few.
+constexpr std::size_t kLeastWindow = 256;
 
 // Names found in a folder go to the readers this many at a time, and a reader takes up to this
 // many when there are plenty, so that the threads meet at the lock less often than once a file.
@@ -104,7 +107,7 @@ class Pipeline {
         : options_(options),
           output_(output),
           messages_(options.progress),
-          window_(kWindowPerJob * std::max(1u, options.jobs)),
+          window_(std::max(kLeastWindow, kWindowPerJob * std::max(1u, options.jobs))),
           slots_(window_) {}
 
     RunEnd Run();
