@@ -6,8 +6,8 @@
 # under FOLDER (default: a temporary folder, removed afterwards; a given folder is kept and
 # reused). Prints, for one core and for every usable core, the seconds brindal-list takes to
 # walk the tree and write JSON Lines to a file, the seconds the read floor takes to open, read
-# and close the same files, and their ratio: first with the page cache warm, then cold where the
-# caches can be dropped (as root). Then brindal-list's peak resident memory for 10,000 and for
+# and close the same files, and their ratio: first with the page cache warm (the fastest of
+# three rounds each), then cold where the caches can be dropped (as root). Then brindal-list's peak resident memory for 10,000 and for
 # 1,000,000 names (the same files named over and over).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,12 +49,22 @@ drop_caches() {
     echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
 }
 
+smaller() { echo "if ($1 < $2) $1 else $2" | bc -l; }
+
 compare() { # label jobs cold
-    local jobs=$2 listed floored
-    [ "$3" = cold ] && drop_caches
-    listed=$(cd "$tree" && seconds sh -c "'$list' --quiet --json -j $jobs . >'$work/out.jsonl'")
-    [ "$3" = cold ] && drop_caches
-    floored=$(cd "$tree" && "$floor" "$jobs" "$work/names" 2>/dev/null)
+    local jobs=$2 listed=1000000 floored=1000000
+    # Warm, each is timed three times in turn and the fastest kept, so that a moment when others
+    # load the machine does not count; cold, once, since every round empties the cache again.
+    for _ in 1 2 3; do
+        [ "$3" = cold ] && drop_caches
+        listed=$(smaller "$listed" \
+            "$(cd "$tree" && seconds sh -c "'$list' --quiet --json -j $jobs . >'$work/out.jsonl'")")
+        [ "$3" = cold ] && drop_caches
+        floored=$(smaller "$floored" "$(cd "$tree" && "$floor" "$jobs" "$work/names" 2>/dev/null)")
+        if [ "$3" = cold ]; then
+            break
+        fi
+    done
     printf '%-22s %3s jobs: brindal-list %7.2f s, read floor %7.2f s, ratio %.2f\n' \
         "$1" "$jobs" "$listed" "$floored" "$(echo "$listed / $floored" | bc -l)"
 }

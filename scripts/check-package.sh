@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and has lintian check it: no error and no
-# warning at lintian's default level. With --install, then installs it with apt (which removes
-# nothing to do so) and starts the installed program offscreen; meant for a machine or root
-# made for testing, such as the Debian 13 root of scripts/test-debian13.sh.
+# Builds the Debian packages, brindal and brindal-list (scripts/package.sh), and has lintian
+# check each: no error and no warning at lintian's default level. With --install, then installs
+# both with apt (which removes nothing to do so), starts the installed program offscreen and
+# runs the installed brindal-list; meant for a machine or root made for testing, such as the
+# Debian 13 root of scripts/test-debian13.sh.
 #   scripts/check-package.sh [--install]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/apt.sh
 scripts/package.sh
-debs=(build/package/brindal_*.deb)
-deb=${debs[0]}
+shopt -s nullglob
+debs=(build/package/brindal_*.deb build/package/brindal-list_*.deb)
+shopt -u nullglob
+[ ${#debs[@]} -eq 2 ] || { echo "expected brindal and brindal-list packages: ${debs[*]}" >&2; exit 1; }
 
-echo "lintian $(lintian --version | awk '{print $2}') on $(basename "$deb"):"
-# Tags below warnings are shown but pass.
-lintian --display-info --fail-on error,warning "$deb"
+for deb in "${debs[@]}"; do
+    echo "lintian $(lintian --version | awk '{print $2}') on $(basename "$deb"):"
+    # Tags below warnings are shown but pass.
+    lintian --display-info --fail-on error,warning "$deb"
+done
 echo "lintian: no error, no warning"
 
 [ "${1:-}" = --install ] || exit 0
-apt_get install -y --no-install-recommends --no-remove "./$deb"
+apt_get install -y --no-install-recommends --no-remove "${debs[@]/#/./}"
+brindal-list --version
+echo "the installed package's brindal-list runs"
 # The program starts and keeps running until it is ended; it is ended by its process id.
 log=$(mktemp)
 runtime=$(mktemp -d)

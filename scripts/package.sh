@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Brindal for release under /usr with Debian's build and
-# hardening flags (dpkg-buildflags) and packs it as a Debian package:
-# build/package/brindal_<version>_<arch>.deb, ready for `sudo apt install ./build/package/brindal_*.deb`.
-# It depends on the libraries of the release it was built on.
+# hardening flags (dpkg-buildflags) and packs it as two Debian packages:
+# build/package/brindal_<version>_<arch>.deb, the window, ready for
+# `sudo apt install ./build/package/brindal_*.deb`, and build/package/brindal-list_<version>_<arch>.deb,
+# the command-line lister, which needs neither the toolkit nor a sound library.
+# They depend on the libraries of the release they were built on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh package
@@ -15,6 +17,6 @@ cmake -S . -B build/deb -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDAL_TESTS=OFF 
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build build/deb -j "${BRINDAL_JOBS:-$(nproc)}"
-rm -f build/package/brindal_*.deb
+rm -f build/package/brindal_*.deb build/package/brindal-list_*.deb
 cpack --config build/deb/CPackConfig.cmake -B build/package
-ls build/package/brindal_*.deb
+ls build/package/brindal_*.deb build/package/brindal-list_*.deb

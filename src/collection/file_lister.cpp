@@ -107,9 +107,7 @@ void FileLister::Listed(const scanner::MetaEvent& event) {
     listed.values.text = {};
 }
 
-void FileLister::Scan(scanner::ByteSource& source) {
-    const auto report =
-        scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this);
+void FileLister::Take(const scanner::ScanReport& report) {
     record_.lines = &lines_;
     switch (report.verdict) {
         case scanner::ScanVerdict::HeaderRefused:
@@ -135,23 +133,21 @@ void FileLister::Scan(scanner::ByteSource& source) {
 void FileLister::ReadAndScan(int fd, std::uint64_t size) {
     if (size > kLargestTimedFile) {
         DescriptorSource source(fd);
-        Scan(source);
+        Take(scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this));
         record_.division = DivisionOf(source.Header());
         return;
     }
     // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
     // listed as far as it goes.
-    bytes_.resize(static_cast<std::size_t>(size));
-    const auto count = ReadFully(fd, bytes_);
+    const auto count = ReadFully(fd, Room(static_cast<std::size_t>(size)));
     if (!count) {
         record_.failure = "The file could not be read to its end.";
         lines_.StartListing();
         record_.lines = &lines_;
         return;
     }
-    std::span<const std::uint8_t> file(bytes_.data(), *count);
-    scanner::SpanSource source(file);
-    Scan(source);
+    std::span<const std::uint8_t> file(bytes_.get(), *count);
+    Take(scanner::ExamineInPlace(file, state_, lines_, scanner::kMostBytesScanned, this));
     record_.division = DivisionOf(file);
     if (record_.listed) {
         const auto timing = playback::ReadMidiTiming(file);
@@ -188,10 +184,23 @@ const Record& FileLister::List(std::uint64_t index, std::string name) {
         record_.lines = nullptr;
         record_.failure = "There is not enough memory to scan the file.";
     }
-    if (bytes_.capacity() > kKeptBuffer) {
-        bytes_ = {};
+    if (room_ > kKeptBuffer) {
+        bytes_.reset();
+        room_ = 0;
     }
     return record_;
+}
+
+std::span<std::uint8_t> FileLister::Room(std::size_t size) {
+    if (size > room_) {
+        // The old buffer goes first, so that a failed allocation leaves none rather than a
+        // short one. Every byte handed out is read into before it is looked at: none is cleared.
+        bytes_.reset();
+        room_ = 0;
+        bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        room_ = size;
+    }
+    return {bytes_.get(), size};
 }
 
 }  // namespace brindal::collection

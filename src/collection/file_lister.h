@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "collection/record.h"
 #include "listing/line_table.h"
-#include "scanner/byte_source.h"
 #include "scanner/event_lines.h"
+#include "scanner/examine.h"
 #include "scanner/scan_state.h"
 
 namespace brindal::collection {
@@ -27,12 +29,15 @@ class FileLister final : private scanner::EventObserver {
 
   private:
     void Listed(const scanner::MetaEvent& event) override;
-    void Scan(scanner::ByteSource& source);
+    void Take(const scanner::ScanReport& report);
     void ReadAndScan(int fd, std::uint64_t size);
+    // The reused buffer, made at least `size` bytes long; its old bytes are not kept.
+    std::span<std::uint8_t> Room(std::size_t size);
 
     listing::LineTable lines_;
     scanner::ScanState state_;
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t room_ = 0;  // the bytes that bytes_ holds
     Record record_;
 };
 

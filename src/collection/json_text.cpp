@@ -1,5 +1,7 @@
 #include "collection/json_text.h"
 
+#include <array>
+
 namespace brindal::collection {
 namespace {
 
@@ -11,25 +13,44 @@ void AppendEscape(std::string& out, unsigned code) {
     out += kHexDigits[code & 0x0F];
 }
 
+// The bytes that are escaped, or may begin a C1 control (0xC2), which is.
+constexpr std::array<bool, 256> kNeedsALook = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        table[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte == 0x7F || byte == 0xC2;
+    }
+    return table;
+}();
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
+    // The bytes that stand as they are go out in runs, between the ones that are escaped.
+    std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (!kNeedsALook[byte]) {
+            continue;
+        }
+        const bool c1 =
+            byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (byte == 0xC2 && !c1) {
+            continue;
+        }
+        out.append(text, run, i - run);
         if (byte == '"' || byte == '\\') {
             out += '\\';
             out += static_cast<char>(byte);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendEscape(out, byte);
-        } else if (byte == 0xC2 && i + 1 < text.size() &&
-                   static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+        } else if (c1) {
             // U+0080 to U+009F: the C1 controls, two bytes in UTF-8.
             AppendEscape(out, static_cast<unsigned char>(text[++i]));
         } else {
-            out += static_cast<char>(byte);
+            AppendEscape(out, byte);
         }
+        run = i + 1;
     }
+    out.append(text, run);
     out += '"';
 }
 

@@ -69,6 +69,16 @@ std::string KeyName(const scanner::MetaEvent& event) {
     return name;
 }
 
+// The text as a JSON string, read as the list reads it: shown with its marks, or decoded.
+template <typename Read>
+void AppendRead(std::string& out, std::string_view text, Read read) {
+    if (listing::ShowsAsStored(text)) {
+        AppendJsonString(out, text);
+    } else {
+        AppendJsonString(out, read(text));
+    }
+}
+
 void AppendEvent(std::string& out, const ListedEvent& listed) {
     const scanner::MetaEvent& event = listed.values;
     out += "{\"kind\":\"";
@@ -76,9 +86,9 @@ void AppendEvent(std::string& out, const ListedEvent& listed) {
     out += '"';
     switch (event.kind) {
         case scanner::EventKind::Tempo:
-            AppendKey(out, "microseconds");
+            out += ",\"microseconds\":";
             AppendNumber(out, event.tempo);
-            AppendKey(out, "bpm");
+            out += ",\"bpm\":";
             if (event.tempo == 0) {
                 out += "null";
             } else {
@@ -86,23 +96,23 @@ void AppendEvent(std::string& out, const ListedEvent& listed) {
             }
             break;
         case scanner::EventKind::TimeSignature:
-            AppendKey(out, "numerator");
+            out += ",\"numerator\":";
             AppendNumber(out, event.numerator);
-            AppendKey(out, "denominator");
+            out += ",\"denominator\":";
             if (event.denominatorPower < std::numeric_limits<std::uint64_t>::digits) {
                 AppendNumber(out, std::uint64_t{1} << event.denominatorPower);
             } else {
                 out += "null";
             }
-            AppendKey(out, "denominator_power");
+            out += ",\"denominator_power\":";
             AppendNumber(out, event.denominatorPower);
             break;
         case scanner::EventKind::KeySignature: {
-            AppendKey(out, "sharps");
+            out += ",\"sharps\":";
             AppendSigned(out, event.sharps);
-            AppendKey(out, "mode");
+            out += ",\"mode\":";
             out += event.mode == 0 ? "\"major\"" : "\"minor\"";
-            AppendKey(out, "key");
+            out += ",\"key\":";
             const std::string key = KeyName(event);
             if (key.empty()) {
                 out += "null";
@@ -112,25 +122,29 @@ void AppendEvent(std::string& out, const ListedEvent& listed) {
             break;
         }
         default:
-            AppendKey(out, "type");
+            out += ",\"type\":";
             AppendNumber(out, event.type);
             if (event.kind == scanner::EventKind::Instrument) {
-                AppendKey(out, "number");
+                out += ",\"number\":";
                 AppendSigned(out, event.instrument);
             }
-            AppendKey(out, "text");
-            AppendJsonString(out, listing::DecodedText(listed.text));
+            out += ",\"text\":";
+            AppendRead(out, listed.text, listing::DecodedText);
             break;
     }
     out += '}';
 }
 
 void AppendName(std::string& out, const std::string& name) {
+    if (listing::ShowsAsStored(name)) {
+        AppendJsonString(out, name);
+        return;
+    }
     const std::string decoded = listing::DecodedText(name);
     AppendJsonString(out, decoded);
     // A name that is not UTF-8 is read as the list reads a text; its bytes are given as well.
     if (decoded != name) {
-        AppendKey(out, "name_hex");
+        out += ",\"name_hex\":";
         out += '"';
         AppendHex(out, name);
         out += '"';
@@ -169,26 +183,26 @@ void AppendRaw(std::string& out, const Record& record) {
 void AppendJson(std::string& out, const Record& record) {
     out += "{\"index\":";
     AppendNumber(out, record.index);
-    AppendKey(out, "name");
+    out += ",\"name\":";
     AppendName(out, record.name);
     if (record.listed) {
-        AppendKey(out, "format");
+        out += ",\"format\":";
         AppendSigned(out, record.format);
-        AppendKey(out, "tracks");
+        out += ",\"tracks\":";
         AppendNumber(out, record.tracks);
-        AppendKey(out, "division");
+        out += ",\"division\":";
         AppendNumber(out, record.division);
-        AppendKey(out, "seconds");
+        out += ",\"seconds\":";
         if (record.seconds) {
             AppendReal(out, *record.seconds);
-            AppendKey(out, "damaged");
+            out += ",\"damaged\":";
             out += record.damaged ? "true" : "false";
         } else {
             out += "null";
-            AppendKey(out, "damaged");
+            out += ",\"damaged\":";
             out += "null";
         }
-        AppendKey(out, "lines");
+        out += ",\"lines\":";
         out += '[';
         bool first = true;
         for (const auto line : record.lines->Lines()) {
@@ -196,10 +210,10 @@ void AppendJson(std::string& out, const Record& record) {
                 out += ',';
             }
             first = false;
-            AppendJsonString(out, listing::DisplayText(line));
+            AppendRead(out, line, listing::DisplayText);
         }
         out += ']';
-        AppendKey(out, "events");
+        out += ",\"events\":";
         out += '[';
         first = true;
         for (const auto& event : record.events) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,6 +30,14 @@ constexpr std::string_view kProgram = "brindal-list";
 // Records a reader may finish ahead of the one the output waits for, per reader: enough that one
 // slow file does not idle the others, few enough that the records held stay a handful.
 constexpr std::size_t kWindowPerJob = 16;
+// With few readers the window is still this wide, so that the writer is woken once every many
+// records rather than every few.
+constexpr std::size_t kLeastWindow = 256;
+
+// Names found in a folder go to the readers this many at a time, and a reader takes up to this
+// many when there are plenty, so that the threads meet at the lock less often than once a file.
+constexpr std::size_t kNamesAtOnce = 16;
+constexpr std::size_t kTakenAtOnce = 4;
 
 // The output is written in pieces of about this size.
 constexpr std::size_t kWritePiece = 64 * 1024;
@@ -98,7 +107,7 @@ class Pipeline {
         : options_(options),
           output_(output),
           messages_(options.progress),
-          window_(kWindowPerJob * std::max(1u, options.jobs)),
+          window_(std::max(kLeastWindow, kWindowPerJob * std::max(1u, options.jobs))),
           slots_(window_) {}
 
     RunEnd Run();
@@ -107,6 +116,7 @@ class Pipeline {
     void WalkAll();
     void ReadNames(std::FILE* from);
     void HandOn(std::string name);
+    void HandOnFound();
     void ListFiles();
     void WriteAll();
     void Write(std::string_view bytes);
@@ -124,6 +134,7 @@ class Pipeline {
     std::condition_variable windowMoved_;  // the readers wait for the output to move on
     std::condition_variable recordReady_;  // the writer waits for the next record
     std::deque<Job> queue_;
+    std::vector<Job> found_;  // names the walker has yet to hand on
     bool walked_ = false;
     std::uint64_t indexed_ = 0;  // files named or walked to, in every shard
     std::uint64_t queued_ = 0;   // files of this shard handed to the readers
@@ -147,13 +158,27 @@ void Pipeline::HandOn(std::string name) {
     if (!InShard(name, options_.shard)) {
         return;
     }
+    found_.push_back({index, std::move(name)});
+    if (found_.size() >= kNamesAtOnce) {
+        HandOnFound();
+    }
+}
+
+void Pipeline::HandOnFound() {
+    if (found_.empty()) {
+        return;
+    }
     std::unique_lock lock(mutex_);
     queueRoom_.wait(lock, [&] { return queue_.size() < window_; });
-    queue_.push_back({index, std::move(name)});
-    ++queued_;
-    if (queue_.size() == 1) {
+    const bool wasEmpty = queue_.empty();
+    std::move(found_.begin(), found_.end(), std::back_inserter(queue_));
+    queued_ += found_.size();
+    if (wasEmpty && found_.size() > 1) {
         queueFilled_.notify_all();
+    } else if (wasEmpty) {
+        queueFilled_.notify_one();
     }
+    found_.clear();
 }
 
 void Pipeline::ReadNames(std::FILE* from) {
@@ -163,8 +188,11 @@ void Pipeline::ReadNames(std::FILE* from) {
             someNotListed_ = true;
             messages_.Say(name, reason);
         });
+    // What each name named goes to the readers before the next name is read, so that names
+    // that come slowly are listed as they come.
     for (const auto& name : options_.names) {
         walker.Walk(name);
+        HandOnFound();
     }
     if (from == nullptr) {
         return;
@@ -179,6 +207,7 @@ void Pipeline::ReadNames(std::FILE* from) {
 #endif
             if (!name.empty()) {
                 walker.Walk(name);
+                HandOnFound();
             }
             name.clear();
             if (c == EOF) {
@@ -205,49 +234,63 @@ void Pipeline::WalkAll() {
 void Pipeline::ListFiles() {
     FileLister lister;
     std::string out;
+    std::vector<Job> jobs;
+    std::vector<Written> done;
+    const std::size_t readers = std::max(1u, options_.jobs);
     for (;;) {
-        Job job;
-        std::uint64_t seat = 0;
+        std::uint64_t seat = 0;  // the first of the seats taken
         {
             std::unique_lock lock(mutex_);
             queueFilled_.wait(lock, [&] { return !queue_.empty() || walked_; });
             if (queue_.empty()) {
                 return;
             }
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            seat = taken_++;
+            // Several names only when there are enough for every reader to have as many.
+            const std::size_t take =
+                std::clamp<std::size_t>(queue_.size() / readers, 1, kTakenAtOnce);
+            jobs.clear();
+            for (std::size_t i = 0; i < take; ++i) {
+                jobs.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+            seat = taken_;
+            taken_ += take;
             // The walker is woken once half the queue is free rather than for every name, and
             // the writer once half the window is ready, so that threads do not trade places for
             // each file.
-            if (queue_.size() == window_ / 2) {
+            if (queue_.size() <= window_ / 2 && queue_.size() + take > window_ / 2) {
                 queueRoom_.notify_one();
             }
             ++readersHeld_;
-            windowMoved_.wait(lock, [&] { return seat < written_ + window_; });
+            windowMoved_.wait(lock, [&] { return seat + take <= written_ + window_; });
             --readersHeld_;
         }
-        const Record& record = lister.List(job.index, std::move(job.name));
-        out.clear();
-        switch (options_.form) {
-            case OutputForm::JsonLines:
-                AppendJson(out, record);
-                break;
-            case OutputForm::Raw:
-                AppendRaw(out, record);
-                break;
-            case OutputForm::Text:
-                AppendText(out, record);
-                break;
-        }
-        Written written{std::move(out), {}};
-        out = std::string();
-        if (!record.failure.empty()) {
-            someNotListed_ = true;
-            written.message = Messages::Message(record.name, record.failure);
+        done.clear();
+        for (Job& job : jobs) {
+            const Record& record = lister.List(job.index, std::move(job.name));
+            out.clear();
+            switch (options_.form) {
+                case OutputForm::JsonLines:
+                    AppendJson(out, record);
+                    break;
+                case OutputForm::Raw:
+                    AppendRaw(out, record);
+                    break;
+                case OutputForm::Text:
+                    AppendText(out, record);
+                    break;
+            }
+            // A copy of its own size goes on; `out` keeps its room for the next record.
+            Written& written = done.emplace_back(Written{out, {}});
+            if (!record.failure.empty()) {
+                someNotListed_ = true;
+                written.message = Messages::Message(record.name, record.failure);
+            }
         }
         const std::lock_guard lock(mutex_);
-        slots_[seat % window_] = std::move(written);
+        for (Written& written : done) {
+            slots_[seat++ % window_] = std::move(written);
+        }
         if (walked_ || readersHeld_ > 0 || ReadyRecords() >= window_ / 2) {
             recordReady_.notify_one();
         }

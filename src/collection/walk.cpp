@@ -1,6 +1,13 @@
 #include "collection/walk.h"
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "collection/file_lister.h"
@@ -20,15 +27,6 @@ bool EndsWithNoCase(std::string_view name, std::string_view ending) {
         });
 }
 
-std::string NameOf(const fs::path& path) {
-#ifdef _WIN32
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-#else
-    return path.native();
-#endif
-}
-
 std::string Joined(const std::string& folder, const std::string& entry) {
     if (folder.ends_with('/')) {
         return folder + entry;
@@ -42,8 +40,68 @@ std::string FolderProblem(const std::error_code& error) {
 
 struct Entry {
     std::string name;
-    fs::file_type type;
+    bool link;    // a symbolic link, to be followed to know what it names
+    bool folder;  // for an entry that is no link
 };
+
+#ifdef _WIN32
+
+std::string NameOf(const fs::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::vector<Entry> FolderEntries(const std::string& folder, std::error_code& error) {
+    std::vector<Entry> entries;
+    fs::directory_iterator it(PathOf(folder), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::error_code typeError;
+        const bool isLink = it->is_symlink(typeError);
+        const bool isFolder = !isLink && it->is_directory(typeError);
+        entries.push_back({NameOf(it->path().filename()), isLink, isFolder});
+    }
+    return entries;
+}
+
+#else
+
+// The types the folder's listing gives are taken as they are, and the names as bytes: asking
+// for each entry's status again, or making a path of each name, would cost the walk more than
+// reading the folder does. Only a file system that gives no types has each entry looked up.
+std::vector<Entry> FolderEntries(const std::string& folder, std::error_code& error) {
+    std::vector<Entry> entries;
+    DIR* const dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        error.assign(errno, std::generic_category());
+        return entries;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* const entry = ::readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                error.assign(errno, std::generic_category());
+            }
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info{};
+            if (::lstat(Joined(folder, std::string(name)).c_str(), &info) == 0) {
+                type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
+            }
+        }
+        entries.push_back({std::string(name), type == DT_LNK, type == DT_DIR});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+#endif
 
 }  // namespace
 
@@ -76,13 +134,7 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     }
     // One folder's entries are held at a time, since byte order needs them all; the files in
     // them are handed on as they come.
-    std::vector<Entry> entries;
-    fs::directory_iterator it(path, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        const fs::file_status status = it->symlink_status(typeError);
-        entries.push_back({NameOf(it->path().filename()), status.type()});
-    }
+    std::vector<Entry> entries = FolderEntries(folder, error);
     if (error) {
         problem_(folder, FolderProblem(error));
         return;
@@ -92,15 +144,15 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     inside.push_back(std::move(real));
     for (auto& entry : entries) {
         std::string name = Joined(folder, entry.name);
-        fs::file_type type = entry.type;
-        if (type == fs::file_type::symlink) {
+        bool inner = entry.folder;
+        if (entry.link) {
             std::error_code linkError;
-            type = fs::status(PathOf(name), linkError).type();
-            if (type == fs::file_type::directory && !follow_) {
+            inner = fs::is_directory(fs::status(PathOf(name), linkError));
+            if (inner && !follow_) {
                 continue;
             }
         }
-        if (type == fs::file_type::directory) {
+        if (inner) {
             WalkFolder(name, inside);
         } else if (HasMidiName(entry.name)) {
             found_(std::move(name));

@@ -59,7 +59,15 @@ bool IsPlainAscii(std::string_view text) {
 
 }  // namespace
 
+bool ShowsAsStored(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
 std::string DisplayText(std::string_view line) {
+    if (ShowsAsStored(line)) {
+        return std::string(line);
+    }
     // Only a line that is not plain ASCII needs decoding: every other one is read byte by byte
     // as Windows-1252, with no copy of it made.
     const std::optional<std::u32string> decoded =

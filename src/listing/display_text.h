@@ -20,6 +20,10 @@ namespace brindal::listing {
 // other C0 or C1 control and DEL by U+25E6 (◦).
 std::string DisplayText(std::string_view line);
 
+// Whether every byte of the text is printable ASCII, which DisplayText and DecodedText give back
+// as it stands; most texts are, and need no copy made of them.
+bool ShowsAsStored(std::string_view text);
+
 // The characters of a stored text, as UTF-8, read as DisplayText reads them (UTF-8 where the
 // bytes are, else Windows-1252) but with every character kept as it stands, controls included.
 std::string DecodedText(std::string_view text);

@@ -1,7 +1,8 @@
 #include "playback/playable_midi.h"
 
 #include <algorithm>
-#include <optional>
+#include <bit>
+#include <cstring>
 
 namespace brindal::playback {
 namespace {
@@ -21,64 +22,6 @@ bool IsId(std::span<const std::uint8_t> b, std::size_t at, const char (&id)[5]) 
     return std::equal(id, id + 4, b.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-// Reads inside one track chunk and never past its end.
-class TrackReader {
-  public:
-    TrackReader(std::span<const std::uint8_t> file, std::size_t begin, std::size_t end)
-        : file_(file), pos_(begin), end_(end) {}
-
-    bool AtEnd() const { return pos_ >= end_; }
-    std::size_t Pos() const { return pos_; }
-
-    std::optional<std::uint8_t> Byte() {
-        if (AtEnd()) {
-            return std::nullopt;
-        }
-        return file_[pos_++];
-    }
-
-    void Unread() { --pos_; }
-
-    // A variable-length quantity of at most four bytes, as the file format allows.
-    std::optional<std::uint32_t> Quantity() {
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const auto b = Byte();
-            if (!b) {
-                return std::nullopt;
-            }
-            value = (value << 7) | (*b & 0x7Fu);
-            if ((*b & 0x80u) == 0) {
-                return value;
-            }
-        }
-        return std::nullopt;
-    }
-
-    bool Skip(std::uint32_t count) {
-        if (count > end_ - pos_) {
-            return false;
-        }
-        pos_ += count;
-        return true;
-    }
-
-    bool DataBytes(int count) {
-        for (int i = 0; i < count; ++i) {
-            const auto b = Byte();
-            if (!b || *b >= 0x80) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-  private:
-    std::span<const std::uint8_t> file_;
-    std::size_t pos_;
-    std::size_t end_;
-};
-
 struct TempoChange {
     std::uint64_t tick;
     std::size_t order;  // keeps the file's order among changes on the same tick
@@ -90,69 +33,168 @@ struct TrackRead {
     std::uint64_t end_tick = 0;
 };
 
+// Takes a variable-length quantity of at most four bytes, as the file format allows, from `at`
+// on and never past `end`; false when it is longer or runs past the end.
+bool TakeQuantity(const std::uint8_t*& at, const std::uint8_t* end, std::uint32_t& value) {
+    value = 0;
+    for (int i = 0; i < 4 && at != end; ++i) {
+        const std::uint8_t b = *at++;
+        value = (value << 7) | (b & 0x7Fu);
+        if (b < 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes `length` bytes of data after `at`; false when the chunk ends first.
+bool TakeData(const std::uint8_t*& at, const std::uint8_t* end, std::uint32_t length) {
+    if (length > static_cast<std::size_t>(end - at)) {
+        return false;
+    }
+    at += length;
+    return true;
+}
+
 int ChannelDataBytes(int status) {
-    const int kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+    return (status & 0xE0) == 0xC0 ? 1 : 2;  // program change and channel pressure take one
+}
+
+// Four events as most notes are stored, one to a lane: a one-byte delta time in the low byte, a
+// status byte of a channel message with two data bytes, and the two data bytes.
+using FourEvents = std::uint32_t __attribute__((vector_size(16)));
+
+using FourFlags = std::int32_t __attribute__((vector_size(16)));
+
+// All ones in the lanes that are such an event: a status of 0x8- to 0xB- or 0xE-, with the
+// delta time and the data bytes below 0x80.
+FourFlags PlainLanes(FourEvents events) {
+    const FourEvents kept = events & 0x8080F080u;  // the high bits and the status byte's nibble
+    return ((kept & 0xFFFFCFFFu) == 0x8000u) | (kept == 0xE000u);
+}
+
+bool AllSet(FourFlags flags) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &flags, sizeof halves);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
+// Adds the delta times of the groups of four events at `at` to `deltas` and takes them, if they
+// are all plain.
+template <std::size_t kGroups>
+bool TakePlainGroups(const std::uint8_t*& at, FourEvents& deltas) {
+    FourEvents events[kGroups];
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        std::memcpy(&events[group], at + group * sizeof(FourEvents), sizeof(FourEvents));
+    }
+    FourFlags plain = PlainLanes(events[0]);
+    for (std::size_t group = 1; group < kGroups; ++group) {
+        plain &= PlainLanes(events[group]);
+    }
+    if (!AllSet(plain)) {
+        return false;
+    }
+    for (const FourEvents& group : events) {
+        deltas += group & 0x7F;
+    }
+    at += sizeof events;
+    return true;
+}
+
+// Takes the plain events from `at` on, sixteen at a time while they last and then four, adding
+// their delta times to `tick`; the status of the last one taken becomes the running status.
+// The event-by-event loop takes the rest, and would read these the same way, only slower.
+const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* stop,
+                                    std::uint64_t& tick, int& running) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return at;
+    }
+    // Each lane adds at most 4 * 127 a round: its sum is taken before it could overflow.
+    constexpr std::size_t kRoundsPerSum = std::size_t{1} << 24;
+    const std::uint8_t* const first = at;
+    for (bool more = true; more;) {
+        FourEvents deltas{};
+        std::size_t round = 0;
+        while (round < kRoundsPerSum && stop - at >= 64 && TakePlainGroups<4>(at, deltas)) {
+            ++round;
+        }
+        more = round == kRoundsPerSum;
+        while (!more && stop - at >= 16 && TakePlainGroups<1>(at, deltas)) {
+        }
+        tick += std::uint64_t{deltas[0]} + deltas[1] + deltas[2] + deltas[3];
+    }
+    if (at != first) {
+        running = at[-3];
+    }
+    return at;
 }
 
 // Walks one track's events; stops at End of Track or at the first event that cannot be read
-// whole. Sysex and meta events cancel running status, as the file format says.
+// whole. Sysex and meta events cancel running status, as the file format says. Timing a file
+// is mostly this loop over its notes, so it reads through pointers with one bound check for
+// each field, and keeps only the end and tick of the last whole event.
 TrackRead ReadTrack(std::span<const std::uint8_t> file, std::size_t begin, std::size_t end,
                     std::vector<TempoChange>& tempos) {
-    TrackReader in(file, begin, end);
-    TrackRead read{{begin, 0, false}, 0};
-    std::uint64_t tick = 0;
+    const std::uint8_t* const first = file.data() + begin;
+    const std::uint8_t* const stop = file.data() + end;
+    const std::uint8_t* whole = first;  // just past the last whole event
+    std::uint64_t tick = 0;             // the tick of that event
+    bool ended = false;
     int running = 0;
-    while (!in.AtEnd()) {
-        const auto delta = in.Quantity();
-        const auto first = delta ? in.Byte() : std::nullopt;
-        if (!first) {
+    while (!ended && whole < stop) {
+        whole = TakePlainEvents(whole, stop, tick, running);
+        const std::uint8_t* at = whole;
+        std::uint32_t delta = 0;
+        if (!TakeQuantity(at, stop, delta) || at == stop) {
             break;
         }
-        tick += *delta;
-        int status = *first;
-        if (status < 0x80) {
-            if (running == 0) {
-                break;
-            }
+        int status = *at;
+        if (status >= 0x80) {
+            ++at;
+        } else if (running != 0) {
             status = running;
-            in.Unread();
+        } else {
+            break;
         }
-        bool whole = false;
-        bool end_of_track = false;
         if (status < 0xF0) {
             running = status;
-            whole = in.DataBytes(ChannelDataBytes(status));
+            const int count = ChannelDataBytes(status);
+            if (stop - at < count || ((at[0] | at[count - 1]) & 0x80) != 0) {
+                break;
+            }
+            at += count;
         } else if (status == 0xF0 || status == 0xF7) {
             running = 0;
-            const auto length = in.Quantity();
-            whole = length && in.Skip(*length);
-        } else if (status == 0xFF) {
+            std::uint32_t length = 0;
+            if (!TakeQuantity(at, stop, length) || !TakeData(at, stop, length)) {
+                break;
+            }
+        } else if (status == 0xFF && at != stop) {
             running = 0;
-            const auto type = in.Byte();
-            const auto length = type ? in.Quantity() : std::nullopt;
-            const std::size_t data = in.Pos();
-            whole = length && in.Skip(*length);
-            if (whole && *type == 0x51 && *length >= 3) {
+            const std::uint8_t type = *at++;
+            std::uint32_t length = 0;
+            if (!TakeQuantity(at, stop, length)) {
+                break;
+            }
+            const std::uint8_t* const data = at;
+            if (!TakeData(at, stop, length)) {
+                break;
+            }
+            if (type == 0x51 && length >= 3) {
                 const std::uint32_t tempo =
-                    (std::uint32_t{file[data]} << 16) | Be16(file, data + 1);
+                    (std::uint32_t{data[0]} << 16) | (std::uint32_t{data[1]} << 8) | data[2];
                 if (tempo > 0) {
-                    tempos.push_back({tick, tempos.size(), tempo});
+                    tempos.push_back({tick + delta, tempos.size(), tempo});
                 }
             }
-            end_of_track = whole && *type == 0x2F;
-        }
-        if (!whole) {
+            ended = type == 0x2F;
+        } else {
             break;
         }
-        read.span.length = in.Pos() - begin;
-        read.end_tick = tick;
-        if (end_of_track) {
-            read.span.ended = true;
-            break;
-        }
+        whole = at;
+        tick += delta;
     }
-    return read;
+    return {{begin, static_cast<std::size_t>(whole - first), ended}, tick};
 }
 
 double SmpteSeconds(std::uint16_t division, std::uint64_t ticks) {
@@ -203,6 +245,9 @@ MidiTiming ReadMidiTiming(std::span<const std::uint8_t> file) {
     }
     timing.is_midi = true;
 
+    // Room for the tracks declared, as far as the file could hold them (eight bytes a chunk),
+    // found at once rather than grown track by track.
+    timing.tracks.reserve(std::min<std::size_t>(declared, file.size() / 8));
     std::vector<TempoChange> tempos;
     std::uint64_t end_tick = 0;
     // 64-bit positions: a chunk length near 4 GB must not wrap around.

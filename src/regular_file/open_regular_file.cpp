@@ -208,8 +208,9 @@ std::variant<OpenFile, OpenFailure> OpenRegularFile(const std::filesystem::path&
     if (largest && size > *largest) {
         return OpenFailure{OpenProblem::TooLarge};
     }
-    const int flags = ::fcntl(opened.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(opened.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    // Of the flags it was opened with, O_NONBLOCK is the only one that F_SETFL changes: setting
+    // none clears it, without a call to ask for them first.
+    if (::fcntl(opened.fd(), F_SETFL, 0) != 0) {
         return FromError(errno);
     }
     opened.size_ = size;

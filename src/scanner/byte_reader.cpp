@@ -7,9 +7,12 @@
 namespace brindal::scanner {
 
 ByteReader::ByteReader(ByteSource& source, ReadProgress progress)
-    : source_(source),
+    : source_(&source),
       progress_(std::move(progress)),
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+
+ByteReader::ByteReader(std::span<const std::uint8_t> bytes)
+    : source_(nullptr), next_(bytes.data()), end_(bytes.data() + bytes.size()), finished_(true) {}
 
 bool ByteReader::ReadBytes(std::span<std::uint8_t> bytes) {
     while (!bytes.empty()) {
@@ -57,7 +60,7 @@ bool ByteReader::Refill() {
     if (finished_) {
         return false;
     }
-    const auto count = source_.Fill({buffer_.get(), kBufferSize});
+    const auto count = source_->Fill({buffer_.get(), kBufferSize});
     if (!count || *count == 0) {
         finished_ = true;
         failed_ = !count;

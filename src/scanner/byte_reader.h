@@ -22,6 +22,9 @@ class ByteReader {
 
     explicit ByteReader(ByteSource& source, ReadProgress progress = {});
 
+    // Hands out bytes already in memory, in place: there is nothing to refill.
+    explicit ByteReader(std::span<const std::uint8_t> bytes);
+
     // Takes the next byte; false at the end (or after a failed read).
     bool ReadByte(std::uint8_t& byte) {
         if (next_ == end_ && !Refill()) {
@@ -47,7 +50,7 @@ class ByteReader {
   private:
     bool Refill();
 
-    ByteSource& source_;
+    ByteSource* source_;  // none for bytes in memory
     ReadProgress progress_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     const std::uint8_t* next_ = nullptr;

@@ -111,17 +111,17 @@ class BoundedSource final : public ByteSource {
     bool cut_ = false;
 };
 
-}  // namespace
-
-ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable& lines,
-                        const ReadProgress& progress, std::uint64_t mostBytes,
-                        EventObserver* observer) {
+// The scan over what `reader` hands out, the reader made inside so that running out of memory
+// for its buffer is reported as any other; `cut` tells, once the reader has ended, whether the
+// file held bytes past the bound.
+template <typename MakeReader, typename Cut>
+ScanReport Examine(MakeReader make_reader, Cut cut, ScanState& state, listing::LineTable& lines,
+                   EventObserver* observer) {
     lines.StartListing();
     state = ScanState{};
     bool headerAccepted = false;
-    BoundedSource source(whole, mostBytes);
     try {
-        ByteReader reader(source, progress);
+        ByteReader reader = make_reader();
         const auto header = ReadHeader(reader);
         if (!header) {
             if (reader.Failed()) {
@@ -150,10 +150,29 @@ ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable&
     if (lines.Full()) {
         return {ScanVerdict::Accepted, {}, ListingEnd::AtBound};
     }
-    if (source.Cut()) {
+    if (cut()) {
         return {ScanVerdict::Accepted, {}, ListingEnd::AtByteBound};
     }
     return {};
+}
+
+}  // namespace
+
+ScanReport ExamineBytes(ByteSource& whole, ScanState& state, listing::LineTable& lines,
+                        const ReadProgress& progress, std::uint64_t mostBytes,
+                        EventObserver* observer) {
+    BoundedSource source(whole, mostBytes);
+    return Examine([&] { return ByteReader(source, progress); }, [&] { return source.Cut(); },
+                   state, lines, observer);
+}
+
+ScanReport ExamineInPlace(std::span<const std::uint8_t> bytes, ScanState& state,
+                          listing::LineTable& lines, std::uint64_t mostBytes,
+                          EventObserver* observer) {
+    const bool longer = bytes.size() > mostBytes;
+    const auto scanned = bytes.first(static_cast<std::size_t>(longer ? mostBytes : bytes.size()));
+    return Examine([scanned] { return ByteReader(scanned); }, [longer] { return longer; }, state,
+                   lines, observer);
 }
 
 ScanReport ExamineMidifile(const std::filesystem::path& file, ScanState& state,

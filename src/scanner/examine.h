@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,5 +65,10 @@ ScanReport ExamineBytes(ByteSource& source, ScanState& state, listing::LineTable
                         const ReadProgress& progress = {},
                         std::uint64_t mostBytes = kMostBytesScanned,
                         EventObserver* observer = nullptr);
+
+// The same scan over bytes already in memory, read where they are.
+ScanReport ExamineInPlace(std::span<const std::uint8_t> bytes, ScanState& state,
+                          listing::LineTable& lines, std::uint64_t mostBytes = kMostBytesScanned,
+                          EventObserver* observer = nullptr);
 
 }  // namespace brindal::scanner

@@ -38,8 +38,38 @@ Bytes Truncated(Bytes file, std::size_t cut) {
 const Events kOneSecondMelody =
     Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).NoteOn(0, 0, 62).NoteOff(480, 0, 62).End();
 
+// Pairs of a note on and its note off, each a four-byte event `delta` ticks after the last: the
+// shape most notes are stored in, which the timing reads four events at a time.
+Events& Notes(Events& events, int pairs, std::uint32_t delta) {
+    for (int i = 0; i < pairs; ++i) {
+        events.NoteOn(delta, 0, 60 + i % 12).NoteOff(delta, 0, 60 + i % 12);
+    }
+    return events;
+}
+
 std::vector<TimingCase> TimingCases() {
     std::vector<TimingCase> cases;
+    {
+        // 960 ticks at 120 beats, then 1160 at 60, among them a note off in the running status a
+        // run left and a delta time of two bytes.
+        Events runs;
+        Notes(runs, 12, 40).Program(0, 0, 5).Tempo(0, 1000000);
+        Notes(runs, 6, 40).Raw(40, {60, 0}).NoteOn(200, 0, 60).NoteOff(40, 0, 60);
+        Notes(runs, 5, 40).End();
+        cases.push_back({"runs of notes broken by other events", Smf(0, 480, {runs}),
+                         1.0 + 1160.0 / 480, false});
+    }
+    {
+        Events run;
+        Notes(run, 12, 40);
+        cases.push_back({"a run of notes cut inside its last note",
+                         Truncated(Smf(0, 480, {run}), 2), 920.0 / 960, true});
+        Events bad;
+        Notes(bad, 6, 40).Raw(40, {0x90, 0x3C, 0x90});
+        Notes(bad, 6, 40).End();
+        cases.push_back(
+            {"a status byte inside a run of notes is damage", Smf(0, 480, {bad}), 0.5, true});
+    }
     cases.push_back({"default tempo", Smf(0, 480, {kOneSecondMelody}), 1.0, false});
     cases.push_back(
         {"tempo change mid-track",

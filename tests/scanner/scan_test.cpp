@@ -199,5 +199,34 @@ TEST(MarkerWalk, AFailedReadIsReportedNotTakenForTheEnd) {
     EXPECT_EQ(table.LineCount(), 0u);
 }
 
+// Bytes already in memory are scanned where they stand, with the same lines, verdict and end as
+// when they come from a source, also when the byte bound cuts the scan short.
+TEST(InPlace, ListsAsAScanOfTheSameBytesFromASource) {
+    const Bytes song = Header(1, 2) + TextEvent(0x03, "Song") + TextEvent(0x04, "Piano") +
+                       TextEvent(0x01, "after the bound");
+    const struct {
+        Bytes bytes;
+        std::uint64_t most;
+    } cases[] = {
+        {song, kMostBytesScanned},
+        {song, song.size()},
+        {song, song.size() - 10},
+        {song, 13},
+        {Raw("RIFF not a MIDI file"), kMostBytesScanned},
+        {{}, kMostBytesScanned},
+    };
+    for (const auto& c : cases) {
+        ScanState state;
+        listing::LineTable from_source;
+        ChunkedSource source(c.bytes, 7);
+        const auto expected = ExamineBytes(source, state, from_source, {}, c.most);
+        listing::LineTable in_place;
+        const auto report = ExamineInPlace(c.bytes, state, in_place, c.most);
+        EXPECT_EQ(report.verdict, expected.verdict) << c.bytes.size() << " bytes, " << c.most;
+        EXPECT_EQ(report.end, expected.end) << c.bytes.size() << " bytes, " << c.most;
+        EXPECT_EQ(ListingOf(report, in_place).lines, ListingOf(expected, from_source).lines);
+    }
+}
+
 }  // namespace
 }  // namespace brindal::scanner::testing
