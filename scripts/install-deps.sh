@@ -18,6 +18,11 @@ build=(
     # chooser's parent on Wayland through the xdg-foreign protocol
     qt6-base-private-dev libwayland-dev wayland-protocols
 )
+# libfluidsynth-dev takes the development files of either JACK, whose libraries cannot be
+# installed together. apt's own choice, JACK1's, would remove JACK2's library, which GStreamer's
+# good plugins and FFmpeg's libavdevice bring onto every desktop: the files of the JACK that is
+# installed, and JACK2's, Debian's default, where none is.
+build+=("$(apt_pick_installed libjack-jackd2-0:libjack-jackd2-dev libjack0:libjack-dev)")
 # A General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans, which draws
 # every mark the result list shows for controls and line breaks.
 run=(timgm6mb-soundfont qt6-wayland fonts-dejavu-core)
