@@ -2,7 +2,7 @@
 # Builds the Debian package (scripts/package.sh) and has lintian check it: no error and no
 # warning at lintian's default level. With --install, then installs it with apt (which removes
 # nothing to do so) and starts the installed program offscreen; meant for a machine or root
-# made for testing, such as the Debian 13 root of scripts/test-debian13.sh.
+# made for testing, such as the Debian roots of scripts/test-debian-root.sh.
 #   scripts/check-package.sh [--install]
 set -euo pipefail
 cd "$(dirname "$0")/.."
