@@ -100,7 +100,8 @@ mount -t tmpfs -o mode=0755 run "$root/run"
 mount --bind "$archives" "$root/var/cache/apt/archives"
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     TERM=dumb BRINDAL_JOBS="$3" BRINDAL_DEBIAN="$4" bash /srv/inside.sh
-' bash "$root" "$cache/archives" "${BRINDAL_JOBS:-}" "$number" && status=0 || status=$?
+' bash "$root" "$cache/archives" "${BRINDAL_JOBS:-}" "$number" {cache_lock}>&- && status=0 ||
+    status=$?
 
 cp "$root"/srv/packages-*.txt "$root"/srv/setup.log "$work/" 2>/dev/null || true
 echo "Debian $number stage: $((SECONDS - started)) s in all, status $status"
