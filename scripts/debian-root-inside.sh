@@ -13,6 +13,11 @@ installed() {
         awk '$1 == "ii" { print $2, $3 }' | sort
 }
 
+# The root is thrown away after the run: dpkg need not sync each file it unpacks to the disk,
+# nor man-db index the manual pages after each install. Neither changes what is installed.
+echo force-unsafe-io >/etc/dpkg/dpkg.cfg.d/unsafe-io
+echo 'man-db man-db/auto-update boolean false' | debconf-set-selections
+
 # What a GNOME desktop brings that the set-up meets: PipeWire's desktop audio as gnome-core
 # depends on it; GStreamer's good plugins and FFmpeg's libavdevice (whichever version the
 # release has), which bring JACK2's library; Qt's GTK theme, which Qt's GUI library
@@ -50,10 +55,19 @@ done </srv/packages-before.txt
 [ "$changed" -eq 0 ] || exit 1
 echo "packages: $(wc -l </srv/packages-before.txt) before the set-up, $(wc -l </srv/packages-after.txt) after, none removed or downgraded"
 bash tests/setup/keeps_the_desktops_jack.sh
+# The packages fetched are kept for later runs; those that the mirror no longer has go.
+apt-get autoclean >/dev/null
+
+step "the compiler cache that later runs share"
+# Installed after the check of the set-up: it is the tests' own, not the user's.
+apt-get install -y --no-install-recommends ccache >/dev/null
+export CCACHE_DIR=/var/cache/ccache CCACHE_MAXSIZE=2G
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 step "build (warnings as errors) and all tests"
 scripts/check-build.sh build/check
 
 step "the Debian package: lintian, installed, started"
 scripts/check-package.sh --install
+ccache --show-stats || true
 step "done"

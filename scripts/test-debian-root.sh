@@ -12,7 +12,8 @@
 # Needs root; uses sudo when not run as root. The root's mounts live in a mount namespace of
 # their own and its processes in a PID namespace of their own, so that nothing of it outlives
 # the run; the root itself is made afresh each time in build/debian<N>/root. The packages
-# fetched are kept for later runs, and for every clone, in /var/cache/brindal-roots.
+# fetched and the compiler's cache are kept for later runs, and for every clone, in
+# /var/cache/brindal-roots; a run without them makes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -51,7 +52,7 @@ if [ -e "$root" ]; then
     fi
     rm -rf --one-file-system "$root"
 fi
-mkdir -p "$work" "$cache/debootstrap" "$cache/archives"
+mkdir -p "$work" "$cache/debootstrap" "$cache/archives" "$cache/ccache"
 # Runs of one release from two clones share the cache, whose archives apt locks without
 # waiting: one run at a time, and a run that holds it for an hour is not waited on.
 exec {cache_lock}>"$cache/lock"
@@ -78,7 +79,7 @@ set -euo pipefail
 root=$1
 archives=$2
 unmount() { umount -R "$root/proc" "$root/sys" "$root/dev" "$root/run" \
-    "$root/var/cache/apt/archives" 2>/dev/null || true; }
+    "$root/var/cache/apt/archives" "$root/var/cache/ccache" 2>/dev/null || true; }
 trap unmount EXIT
 mount -t proc proc "$root/proc"
 mount -t sysfs -o ro sysfs "$root/sys"
@@ -96,11 +97,14 @@ ln -s pts/ptmx "$root/dev/ptmx"
 mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
 ln -s /proc/self/fd "$root/dev/fd"
 mount -t tmpfs -o mode=0755 run "$root/run"
-# Packages fetched once serve later runs.
+# Packages fetched and objects compiled once serve later runs.
 mount --bind "$archives" "$root/var/cache/apt/archives"
+mkdir -p "$root/var/cache/ccache"
+mount --bind "$5" "$root/var/cache/ccache"
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     TERM=dumb BRINDAL_JOBS="$3" BRINDAL_DEBIAN="$4" bash /srv/inside.sh
-' bash "$root" "$cache/archives" "${BRINDAL_JOBS:-}" "$number" {cache_lock}>&- && status=0 ||
+' bash "$root" "$cache/archives" "${BRINDAL_JOBS:-}" "$number" "$cache/ccache" {cache_lock}>&- &&
+    status=0 ||
     status=$?
 
 cp "$root"/srv/packages-*.txt "$root"/srv/setup.log "$work/" 2>/dev/null || true
