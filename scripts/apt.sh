@@ -55,14 +55,21 @@ apt_pick_installed() {
 }
 
 apt_install() {
-    local missing removed
+    local missing removed names
     mapfile -t missing < <(apt_missing "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
     apt_update_once
     mapfile -t removed < <(apt_removals "${missing[@]}")
     if [ ${#removed[@]} -gt 0 ]; then
+        names=${removed[-1]}
+        if [ ${#removed[@]} -gt 1 ]; then
+            printf -v names '%s, ' "${removed[@]:0:${#removed[@]}-1}"
+            names="packages ${names%, } and ${removed[-1]}"
+        else
+            names="package $names"
+        fi
         echo "Nothing was installed or changed: to install ${missing[*]}, apt would have to" \
-            "remove the installed package$([ ${#removed[@]} -gt 1 ] && echo s) ${removed[*]}." >&2
+            "remove the installed $names." >&2
         return 1
     fi
     echo "Installing: ${missing[*]}"
