@@ -4,7 +4,7 @@
 # that would remove that library is refused in one sentence that names what apt wanted to
 # remove, with every package left as it was.
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 source scripts/apt.sh
 failed=0
 fail() {
