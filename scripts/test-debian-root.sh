@@ -11,9 +11,9 @@
 #   scripts/test-debian-root.sh 12|13
 # Needs root; uses sudo when not run as root. The root's mounts live in a mount namespace of
 # their own and its processes in a PID namespace of their own, so that nothing of it outlives
-# the run; the root itself is made afresh each time in build/debian<N>/root. The packages
-# fetched and the compiler's cache are kept for later runs, and for every clone, in
-# /var/cache/brindal-roots; a run without them makes them.
+# the run; the root itself is made afresh each time in build/debian<N>/root, and kept after
+# the run only when it failed. The packages fetched and the compiler's cache are kept for later
+# runs, and for every clone, in /var/cache/brindal-roots; a run without them makes them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case ${1:-} in
@@ -108,5 +108,9 @@ chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LAN
     status=$?
 
 cp "$root"/srv/packages-*.txt "$root"/srv/setup.log "$work/" 2>/dev/null || true
+# A root that failed stays for a look until the next run; one that passed goes now.
+if [ "$status" -eq 0 ] && ! findmnt -rn -o TARGET | grep -q "^$root"; then
+    rm -rf --one-file-system "$root"
+fi
 echo "Debian $number stage: $((SECONDS - started)) s in all, status $status"
 exit "$status"
