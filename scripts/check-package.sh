@@ -3,7 +3,7 @@
 # check each: no error and no warning at lintian's default level. With --install, then installs
 # both with apt (which removes nothing to do so), starts the installed program offscreen and
 # runs the installed brindal-list; meant for a machine or root made for testing, such as the
-# Debian 13 root of scripts/test-debian13.sh.
+# Debian roots of scripts/test-debian-root.sh.
 #   scripts/check-package.sh [--install]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -20,6 +20,11 @@ build=(
     # brindal-list's options (header-only, so the Windows build uses the same headers)
     libcli11-dev
 )
+# libfluidsynth-dev takes the development files of either JACK, whose libraries cannot be
+# installed together. apt's own choice, JACK1's, would remove JACK2's library, which GStreamer's
+# good plugins and FFmpeg's libavdevice bring onto every desktop: the files of the JACK that is
+# installed, and JACK2's, Debian's default, where none is.
+build+=("$(apt_pick_installed libjack-jackd2-0:libjack-jackd2-dev libjack0:libjack-dev)")
 # A General MIDI soundfont for the synthesizer, Qt's Wayland plugin, and DejaVu Sans, which draws
 # every mark the result list shows for controls and line breaks.
 run=(timgm6mb-soundfont qt6-wayland fonts-dejavu-core)
@@ -51,17 +56,6 @@ case ${1:-} in
 run) apt_install "${build[@]}" "${run[@]}" ;;
 package) apt_install "${build[@]}" "${run[@]}" "${package[@]}" ;;
 test)
-    # JACK 2's library, as desktops with GStreamer or FFmpeg have it, before the build's
-    # libfluidsynth-dev would bring JACK 1's: the start with no sound server shows with it that
-    # no JACK server is started and nothing written. Where JACK 1's is installed already it
-    # would replace it, so it is left out.
-    if [ -z "$(apt_missing libjack0)" ]; then
-        echo "Not installing libjack-jackd2-0: it would replace JACK 1's library, installed here."
-    elif apt_installs_cleanly libjack-jackd2-0 libjack-jackd2-dev; then
-        apt_install libjack-jackd2-0 libjack-jackd2-dev
-    else
-        echo "Not installing libjack-jackd2-0: apt would have to remove installed packages for it."
-    fi
     apt_install "${build[@]}" "${run[@]}" "${package[@]}" "${test[@]}"
     if apt_installs_cleanly pulseaudio; then
         apt_install pulseaudio

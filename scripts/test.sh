@@ -6,9 +6,11 @@
 #   sanitizers      every test again under AddressSanitizer, LeakSanitizer and
 #                   UndefinedBehaviorSanitizer (the soak test runs shortened in both runs)
 #   fuzzing         each fuzz target for a minute
-#   debian 13       a Debian 13 root made with debootstrap, with PipeWire's desktop audio as on
-#                   GNOME: the set-up, the warnings-as-errors build and all tests, the package
-#                   installed there and started (needs root or sudo; scripts/test-debian13.sh)
+#   debian12        a Debian 12 root made with debootstrap, with what a GNOME desktop brings
+#   debian13        (PipeWire's desktop audio, GStreamer, libavdevice with JACK2's library, Qt's
+#                   GTK theme), and the same on Debian 13: the set-up, which must remove nothing,
+#                   the warnings-as-errors build and all tests, the package installed there and
+#                   started (needs root or sudo; scripts/test-debian-root.sh 12|13)
 #   windows         the core cross-built for Windows, its tests run under Wine
 #                   (scripts/test-windows.sh)
 # BRINDAL_STAGES="build package" runs only the stages named; BRINDAL_JOBS caps the builds' and
@@ -18,12 +20,16 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 
 jobs=${BRINDAL_JOBS:-$(nproc)}
-stages=${BRINDAL_STAGES:-format build package sanitizers fuzzing debian13 windows}
+stages=${BRINDAL_STAGES:-format build package sanitizers fuzzing debian12 debian13 windows}
 
 wanted() { [[ " $stages " == *" $1 "* ]]; }
 
 if ! command -v pulseaudio >/dev/null; then
     echo "== note: PulseAudio's server is not installed; the tests on it are skipped"
+fi
+if ! dpkg-query -W -f='${Status}\n' libjack-jackd2-0 2>/dev/null | grep -q ' installed$'; then
+    echo "== note: JACK2's library (libjack-jackd2-0), which desktops have, is not installed;" \
+        "the tests here load JACK1's or none, and only the Debian roots' load JACK2's"
 fi
 
 if wanted format; then
@@ -58,10 +64,12 @@ if wanted fuzzing; then
     scripts/fuzz.sh 60
 fi
 
-if wanted debian13; then
-    echo "== Debian 13, in a root of its own"
-    scripts/test-debian13.sh
-fi
+for release in 12 13; do
+    if wanted "debian$release"; then
+        echo "== Debian $release as a desktop has it, in a root of its own"
+        scripts/test-debian-root.sh "$release"
+    fi
+done
 
 if wanted windows; then
     echo "== the core built for Windows, its tests under Wine"
