@@ -22,11 +22,12 @@ QByteArray Absolute(const QByteArray& name, const QByteArray& workingFolder) {
     if (name.startsWith('/') || workingFolder.isEmpty()) {
         return name;
     }
-    const std::string joined =
-        (std::filesystem::path(workingFolder.toStdString()) / name.toStdString())
-            .lexically_normal()
-            .native();
-    return QByteArray(joined.data(), static_cast<qsizetype>(joined.size()));
+    // Through the file system's own names, which on Windows are wide and may be absolute there
+    // without a leading slash.
+    const std::filesystem::path joined = (window::ToPath(window::NameFromBytes(workingFolder)) /
+                                          window::ToPath(window::NameFromBytes(name)))
+                                             .lexically_normal();
+    return window::BytesFromName(window::NameFromPath(joined));
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ std::vector<QByteArray> Arguments(int argc, char* argv[]) {
 
 QByteArray WorkingFolder() {
     std::error_code error;
-    const std::string folder = std::filesystem::current_path(error).native();
-    return QByteArray(folder.data(), static_cast<qsizetype>(folder.size()));
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return brindal::window::BytesFromName(brindal::window::NameFromPath(folder));
 }
 
 void Print(std::FILE* stream, const QString& text) {
