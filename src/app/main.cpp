@@ -11,6 +11,9 @@
 #include "app/command_line.h"
 #include "app/sound_module_service.h"
 #include "playback/stream_identity.h"
+#ifdef _WIN32
+#include "app/wide_arguments.h"
+#endif
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
 #endif
@@ -31,6 +34,9 @@ void KeepNoSettings() {
 
 // The arguments after the program's name, as the bytes they came in.
 std::vector<QByteArray> Arguments(int argc, char* argv[]) {
+#ifdef _WIN32
+    return brindal::app::WideArguments();
+#endif
     std::vector<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
