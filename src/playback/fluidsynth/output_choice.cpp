@@ -15,9 +15,8 @@ namespace brindal::playback {
 namespace {
 
 #ifdef _WIN32
-// Tried first when the caller names none: WASAPI, which plays a piece whole from its first note.
-// DirectSound, which the library would try first, lost the first part of a second of it in
-// most starts.
+// Tried first when the caller names none: WASAPI, Windows' own sound interface, on which it
+// carries DirectSound and WaveOut, which the library would otherwise try first.
 constexpr const char* kPreferredDrivers[] = {"wasapi"};
 #else
 // Outputs tried first when the caller names none: the desktop's sound server (PipeWire serves
