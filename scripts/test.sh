@@ -9,7 +9,8 @@
 #   debian 13       a Debian 13 root made with debootstrap, with PipeWire's desktop audio as on
 #                   GNOME: the set-up, the warnings-as-errors build and all tests, the package
 #                   installed there and started (needs root or sudo; scripts/test-debian13.sh)
-#   windows         the core cross-built for Windows, its tests run under Wine
+#   windows         the core cross-built for Windows, its tests run under Wine; the whole
+#                   program and its packages built, and played and installed under Wine
 #                   (scripts/test-windows.sh)
 # BRINDAL_STAGES="build package" runs only the stages named; BRINDAL_JOBS caps the builds' and
 # the tests' parallel jobs (the number of processors by default).
