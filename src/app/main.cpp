@@ -12,6 +12,7 @@
 #include "app/sound_module_service.h"
 #include "playback/stream_identity.h"
 #ifdef _WIN32
+#include "app/parent_console.h"
 #include "app/wide_arguments.h"
 #endif
 #ifndef _WIN32
@@ -51,6 +52,9 @@ QByteArray WorkingFolder() {
 }
 
 void Print(std::FILE* stream, const QString& text) {
+#ifdef _WIN32
+    brindal::app::PrintToParentConsole();
+#endif
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 

@@ -70,6 +70,14 @@ exe=$portable/Brindal/brindal.exe
 x86_64-w64-mingw32-objdump -p "$exe" | grep -P '^Subsystem\s+00000002' >/dev/null ||
     fail "brindal.exe is not a window program: $(x86_64-w64-mingw32-objdump -p "$exe" | grep Subsystem)"
 echo "brindal.exe is a window program (no console)"
+# Its command line answers as on Linux, on the standard streams it was given.
+out=$(wine "$exe" --version 2>"$work/err") || fail "brindal --version ended with status $?"
+[[ $out == "brindal "[0-9]* ]] || fail "brindal --version printed: $out $(cat "$work/err")"
+status=0
+wine "$exe" --bogus >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q '^Usage: brindal' "$work/err" ||
+    fail "brindal --bogus ended with status $status and said: $(cat "$work/err")"
+echo "--version printed \"$out\"; --bogus was refused with status 2 and the usage"
 
 # Two short notes two seconds apart: the recording has both, the second two seconds after the
 # first, when the piece is heard whole from its first note; a lost start loses the first note or
