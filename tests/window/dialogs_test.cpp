@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/support/not_on_windows.h"
 #include "tests/window/when_shown.h"
 #include "window/paths.h"
 
@@ -90,6 +91,9 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsMidInAnyLetterCase) {
 }
 
 TEST_F(QtFileDialogTest, ANameThatIsNotUtf8KeepsItsBytes) {
+#ifdef _WIN32
+    GTEST_SKIP() << brindal::testing::kNoByteNamesOnWindows;
+#else
     const QByteArray old = QFile::encodeName(dir.path()) + "/caf\xe9.mid";
     ASSERT_TRUE(std::ofstream(old.toStdString()).good());
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
@@ -103,6 +107,7 @@ TEST_F(QtFileDialogTest, ANameThatIsNotUtf8KeepsItsBytes) {
     const std::optional<QString> chosen = dial.ShowOpen(nullptr, midi);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(ToPath(*chosen).native(), old.toStdString());
+#endif
 }
 
 TEST_F(QtFileDialogTest, CancelChoosesNothing) {
