@@ -22,7 +22,8 @@ build=build/windows-app
 PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig cmake -S . -B "$build" -G Ninja \
     --toolchain cmake/mingw-w64-x86_64.cmake -DBRINDAL_WINDOWS_DEPS="$deps" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=Release -DBRINDAL_WERROR=ON -DCMAKE_INSTALL_BINDIR=. >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBRINDAL_WERROR=ON -DBRINDAL_TESTS=OFF -DCMAKE_INSTALL_BINDIR=. \
+    >/dev/null
 cmake --build "$build" -j "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 

@@ -38,7 +38,11 @@ qt_configure=(
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF
     -DFEATURE_icu=OFF -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_harfbuzz=ON
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
-    -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
+    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_doubleconversion=OFF
+    # The program reads no image file and no rich text: the readers of JPEG, GIF, icons and
+    # Markdown, and the concurrent module, would only take building time.
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_textmarkdownreader=OFF
+    -DFEATURE_textmarkdownwriter=OFF -DFEATURE_concurrent=OFF
     # Debian's tarball leaves out 3rdparty/wintab, which tablet events need; DirectWrite 3 is
     # built only as part of the Direct2D plugin's font engine.
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
@@ -207,6 +211,10 @@ if [ ! -f "$archive" ]; then
     rm -rf "$work"
     mkdir -p "$work"
     fetch_sources "${sources[@]}"
+    # Qt needs none of the others: it builds beside them, its configure steps and theirs, which
+    # run on one processor each, filling the others.
+    build_cmake qt6-base "${qt_configure[@]}" &
+    qt=$!
     build_autotools libffi . . "${ffi_configure[@]}"
     build_autotools pcre2 . . "${pcre2_configure[@]}"
     build_zlib "${zlib_configure[@]}"
@@ -214,7 +222,7 @@ if [ ! -f "$archive" ]; then
     build_autotools gettext gettext-runtime intl "${intl_configure[@]}"
     build_glib "${glib_configure[@]}"
     build_fluidsynth "${fluidsynth_configure[@]}"
-    build_cmake qt6-base "${qt_configure[@]}"
+    wait "$qt"
     tar -C "$work/prefix" -czf "$archive.part" .
     echo "$work/prefix" >"$cache/prefix"
     mv "$archive.part" "$archive"
