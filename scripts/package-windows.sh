@@ -44,8 +44,9 @@ mkdir -p "$licences"
 cp LICENSE "$licences/brindal.txt"
 cp /usr/share/doc/timgm6mb-soundfont/copyright "$licences/TimGM6mb.txt"
 cp /usr/share/common-licenses/GPL-2 "$licences/GPL-2.txt"
-for copyright in "$deps"/share/licences/*; do
-    cp "$copyright" "$licences/$(basename "$copyright").txt"
+# (zlib is linked into GLib's DLL; libffi, which only GObject needs, is not in the folder).
+for source in qt6-base fluidsynth glib2.0 pcre2 gettext zlib; do
+    cp "$deps/share/licences/$source" "$licences/$source.txt"
 done
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licences/gcc-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$licences/mingw-w64.txt"

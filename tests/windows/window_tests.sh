@@ -28,4 +28,9 @@ threads=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread
 WINEPATH="$(windows_name "$deps/bin");$(windows_name "$runtime");$(windows_name "$threads")"
 QT_PLUGIN_PATH=$(windows_name "$deps/plugins")
 export WINEPATH QT_PLUGIN_PATH
-ctest --test-dir "$build" --output-on-failure -j "${BRINDAL_JOBS:-$(nproc)}" --timeout 120
+# Windows has one clipboard for the whole desktop, which every test program under this Wine
+# shares: the tests that copy run one at a time, after the rest.
+copying='ResultListTest\.(CtrlCCopies|ContextMenuOffersCopy)'
+ctest --test-dir "$build" --output-on-failure -j "${BRINDAL_JOBS:-$(nproc)}" --timeout 120 \
+    -E "$copying"
+ctest --test-dir "$build" --output-on-failure --timeout 120 -R "$copying"
