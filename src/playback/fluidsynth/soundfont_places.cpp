@@ -13,8 +13,9 @@ namespace {
 
 #ifdef _WIN32
 // A soundfont of the user's own goes beside the program under Debian's name for the default;
-// the one that comes with the program is found after it.
-constexpr const char* kBesideTheProgram[] = {"default-GM.sf2", "default-GM.sf3", "TimGM6mb.sf2"};
+// the one that comes with the program is found after it. (The library is built without
+// libsndfile, which SF3's compressed samples need.)
+constexpr const char* kBesideTheProgram[] = {"default-GM.sf2", "TimGM6mb.sf2"};
 
 // The folder of this module, which is the program's own: both are installed side by side.
 std::filesystem::path ModuleFolder() {
