@@ -58,6 +58,8 @@ wait_for_wine() {
 start_brindal() {
     wine "$@" >"$work/brindal.log" 2>&1 &
     brindal_pid=$!
+    # Ended with the rest of Wine's programs, by Wine's server, without a word from this shell.
+    disown "$brindal_pid"
     window=$(find_visible_window '^Brindal$' "$brindal_pid") ||
         fail "no window of $1 showed: $(cat "$work/brindal.log")"
 }
