@@ -5,6 +5,8 @@
 #                                     plays the music) and no test tools
 #   scripts/install-deps.sh package   the same, and what packing the Debian package needs
 #   scripts/install-deps.sh test      everything the tests, fuzzing and benchmarks need
+#   scripts/install-deps.sh windows   building the Windows program and its packages
+#                                     (scripts/package-windows.sh) and running them under Wine
 # For the tests, PulseAudio's own server is installed only where that removes nothing: on a
 # desktop with PipeWire's audio (GNOME's) it would replace the desktop's sound, so it is left
 # out and the tests that need it say so and do not run.
@@ -51,6 +53,14 @@ test=(
     # is tested with it as well
     qt6-gtk-platformtheme
 )
+# The cross compiler; Meson, which GLib builds with, and the tools of its build and Qt's; the
+# installer's maker, zip, and the soundfont that goes with the Windows program; Wine, the private
+# X server and the sound server's client tools, which the Windows tests run the program with.
+windows=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix meson ninja-build cmake pkg-config
+    dpkg-dev qt6-base-dev qt6-base-dev-tools nsis zip timgm6mb-soundfont
+    wine64 wine googletest xvfb xdotool pulseaudio-utils
+)
 
 case ${1:-} in
 run) apt_install "${build[@]}" "${run[@]}" ;;
@@ -64,8 +74,9 @@ test)
             "desktop's own sound server) for it; the tests on PulseAudio's server will not run."
     fi
     ;;
+windows) apt_install "${windows[@]}" ;;
 *)
-    echo "usage: $0 run|package|test" >&2
+    echo "usage: $0 run|package|test|windows" >&2
     exit 2
     ;;
 esac

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Builds the core (the libraries without Qt or libfluidsynth, their tests and scan_dump) for
 # 64-bit Windows with the mingw-w64 cross compiler and runs its tests under Wine, scan_dump beside
-# the build machine's own among them. Installs the cross compiler and Wine first when they are
-# missing (never removing a package), with sudo when not run as root. Wine keeps its prefix in
-# build/windows, made on the first run and reused, and its own home folder there; it needs no
-# display, and its server is stopped at the end.
+# the build machine's own among them. Then builds the whole program and its packages
+# (scripts/package-windows.sh) and the window's own tests, and runs those under Wine on a
+# private X server (tests/windows/window_tests.sh), and the packages there with a private
+# PulseAudio server too (tests/windows/packaged_program.sh). Installs the cross compiler and
+# Wine first when they are missing (never removing a package), with sudo when not run as root.
+# For the core's tests Wine keeps its prefix in build/windows, made on the first run and reused,
+# and its own home folder there; they need no display, and its server is stopped at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-# The cross compiler, Wine, and the GoogleTest sources the Windows tests are built from.
-source scripts/apt.sh
-apt_install g++-mingw-w64-x86-64-posix wine64 wine googletest
+# The cross compiler, Wine, the GoogleTest sources the Windows tests are built from, and what
+# the whole program and its packages are built and tried with.
+scripts/install-deps.sh windows
 
 jobs=${BRINDAL_JOBS:-$(nproc)}
 echo "== the core for Windows (mingw-w64), its tests under Wine"
@@ -26,6 +29,18 @@ cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
     -DBRINDAL_HOST_SCAN_DUMP="$PWD/build/core/tests/scanner/scan_dump" >/dev/null
 cmake --build build/windows -j "$jobs"
 
+# The whole program, against the libraries built from Debian's sources (from their cache after
+# the first run), packed as a user downloads it.
+scripts/package-windows.sh
+# The window's own tests, against the same libraries.
+deps=$PWD/build/windows-deps
+PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig cmake -S . -B build/windows-window-tests -G Ninja \
+    --toolchain cmake/mingw-w64-x86_64.cmake -DBRINDAL_WINDOWS_DEPS="$deps" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
+cmake --build build/windows-window-tests -j "$jobs"
+
 # Wine quiet, with a prefix and a home folder of its own, so that it touches nothing of the
 # user's; no display, no menu entries, and no offer to install .NET or a browser.
 export WINEPREFIX=$PWD/build/windows/wine-prefix HOME=$PWD/build/windows/home WINEDEBUG=-all
@@ -38,4 +53,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >build/windows/wineboot.log 2>&1
 fi
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
+wineserver -k 2>/dev/null || true
+
+echo "== the window's own tests for Windows, under Wine on a private X server"
+tests/windows/window_tests.sh build/windows-window-tests "$deps" build/windows-window-tests/run
+
+echo "== the Windows packages under Wine: the portable folder plays, the installer installs"
+tests/windows/packaged_program.sh build/windows-package/brindal-*-windows-x64.zip \
+    build/windows-package/brindal-*-windows-x64-setup.exe build/windows-package-test
 echo "The Windows stage took $(($(date +%s) - started)) s."

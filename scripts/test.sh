@@ -11,7 +11,8 @@
 #                   GTK theme), and the same on Debian 13: the set-up, which must remove nothing,
 #                   the warnings-as-errors build and all tests, the package installed there and
 #                   started (needs root or sudo; scripts/test-debian-root.sh 12|13)
-#   windows         the core cross-built for Windows, its tests run under Wine
+#   windows         the core cross-built for Windows, its tests run under Wine; the whole
+#                   program and its packages built, and played and installed under Wine
 #                   (scripts/test-windows.sh)
 # BRINDAL_STAGES="build package" runs only the stages named; BRINDAL_JOBS caps the builds' and
 # the tests' parallel jobs (the number of processors by default).

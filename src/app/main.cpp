@@ -14,6 +14,10 @@
 #include "app/sound_module_service.h"
 #include "file_names/qt/paths.h"
 #include "playback/stream_identity.h"
+#ifdef _WIN32
+#include "app/parent_console.h"
+#include "app/wide_arguments.h"
+#endif
 #ifndef _WIN32
 #include "portal/desktop_file_dialog.h"
 #include "portal/text_scale.h"
@@ -52,6 +56,9 @@ void KeepGtkOffTheAccessibilityBus() {
 
 // The arguments after the program's name, as the bytes they came in.
 std::vector<QByteArray> Arguments(int argc, char* argv[]) {
+#ifdef _WIN32
+    return brindal::app::WideArguments();
+#endif
     std::vector<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.emplace_back(argv[i]);
@@ -60,6 +67,9 @@ std::vector<QByteArray> Arguments(int argc, char* argv[]) {
 }
 
 void Print(std::FILE* stream, const QString& text) {
+#ifdef _WIN32
+    brindal::app::PrintToParentConsole();
+#endif
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 

@@ -1,7 +1,9 @@
 #include "window/busy_pointer.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
 #include <qpa/qplatformnativeinterface.h>
+#endif
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -13,8 +15,10 @@ namespace {
 // Qt's Wayland platform queues requests and sends them when the event loop next waits, which a
 // long piece of work holds off until it ends: the busy pointer and the arrow that ends it would
 // reach the compositor together. The queue is flushed here, with libwayland's own call from the
-// library that Qt's Wayland platform has already loaded; on X11 there is nothing to do.
+// library that Qt's Wayland platform has already loaded; on X11 and Windows there is nothing to
+// do.
 void SendToWindowSystem() {
+#ifndef _WIN32
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         return;
     }
@@ -30,6 +34,7 @@ void SendToWindowSystem() {
     if (display != nullptr && flush != nullptr) {
         flush(display);
     }
+#endif
 }
 
 }  // namespace

@@ -13,4 +13,8 @@ inline constexpr char kNoOtherUserOnWindows[] =
     "Needs a user whom file permissions stop: a Windows test has no second account to become, and "
     "Wine has no permissions but read-only.";
 
+inline constexpr char kNoByteNamesOnWindows[] =
+    "Needs a file name that is not valid UTF-8: Windows names files in UTF-16, which any name "
+    "Qt shows holds exactly.";
+
 }  // namespace brindal::testing

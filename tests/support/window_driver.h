@@ -32,7 +32,7 @@ namespace brindal::testing {
 
 // The name a file dialog gives for `file`: the one the file system holds, byte for byte.
 inline QString DialogName(const std::filesystem::path& file) {
-    return file_names::NameFromBytes(QByteArray::fromStdString(file.native()));
+    return file_names::NameFromPath(file);
 }
 
 // Owns the window and what it talks to; `Media` is made from the arguments given.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/support/not_on_windows.h"
 #include "tests/window/when_shown.h"
 #include "window/quorvel.h"
 
@@ -97,6 +98,9 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsEveryMidiNameInAnyLetterCas
 // same letters in UTF-8 are. Such a file is chosen through the desktop's chooser, a drop or the
 // command line instead.
 TEST_F(QtFileDialogTest, ANameThatIsNotUtf8IsNeitherListedNorCompleted) {
+#ifdef _WIN32
+    GTEST_SKIP() << brindal::testing::kNoByteNamesOnWindows;
+#else
     const QByteArray folder = QFile::encodeName(dir.path());
     ASSERT_TRUE(std::ofstream((folder + "/caf\xe9.mid").toStdString()).good());
     ASSERT_TRUE(std::ofstream((folder + "/caf\xc3\xa9 au lait.mid").toStdString()).good());
@@ -123,6 +127,7 @@ TEST_F(QtFileDialogTest, ANameThatIsNotUtf8IsNeitherListedNorCompleted) {
     EXPECT_FALSE(dial.ShowOpen(nullptr, midi).has_value());
     EXPECT_EQ(listed, QStringList{QStringLiteral("caf\u00e9 au lait.mid")});
     EXPECT_EQ(completed, QStringList{QStringLiteral("caf\u00e9 au lait.mid")});
+#endif
 }
 
 TEST_F(QtFileDialogTest, CancelChoosesNothing) {

@@ -496,7 +496,12 @@ TEST_F(QuorvelTest, NamesOutsideAsciiReachTheScanAndThePlayerUnchanged) {
     Click("FileGet");
     Click("FileScan");
     EXPECT_EQ(ListItems(), kSongLines);
+#ifdef _WIN32
+    // The player's path holds the name in UTF-16, which its narrow form gives as UTF-8.
+    EXPECT_EQ(Calls()[1], "render 1 " + song.toStdString());
+#else
     EXPECT_EQ(Calls()[1], "render 1 " + QFile::encodeName(song).toStdString());
+#endif
 }
 
 TEST_F(QuorvelTest, ClosingTheWindowDropsTheMusicWithoutStoppingIt) {

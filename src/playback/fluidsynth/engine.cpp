@@ -7,6 +7,7 @@
 
 #include "playback/fluidsynth/graph.h"
 #include "playback/fluidsynth/output_choice.h"
+#include "playback/fluidsynth/soundfont_places.h"
 #include "playback/fluidsynth/thread_room.h"
 
 namespace brindal::playback {
@@ -15,14 +16,6 @@ namespace {
 // FluidSynth's default gain of 0.2 plays General MIDI files far softer than other players do;
 // this level brings ordinary pieces close to them and leaves dense ones headroom.
 constexpr double kGain = 0.6;
-
-// Where distributions put their default General MIDI soundfont, after the library's own idea.
-constexpr const char* kSoundfontPlaces[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf3/default-GM.sf3",
-    "/usr/share/soundfonts/default.sf2",    "/usr/share/soundfonts/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/soundfonts/default-GM.sf2",
-};
 
 }  // namespace
 
@@ -77,15 +70,14 @@ std::vector<std::string> FluidSynthEngine::SoundfontCandidates() const {
     if (!setup_.soundfont.empty()) {
         return {setup_.soundfont.string()};
     }
-    std::vector<std::string> candidates;
+    std::string library_default;
     char* named = nullptr;
     if (fluid_settings_dupstr(settings_, "synth.default-soundfont", &named) == FLUID_OK &&
         named != nullptr) {
-        candidates.emplace_back(named);
+        library_default = named;
         fluid_free(named);
     }
-    candidates.insert(candidates.end(), std::begin(kSoundfontPlaces), std::end(kSoundfontPlaces));
-    return candidates;
+    return SoundfontPlaces(library_default);
 }
 
 std::unique_ptr<OutputStream> FluidSynthEngine::OpenOutput(std::shared_ptr<Output> output,

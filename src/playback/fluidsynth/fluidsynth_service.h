@@ -19,7 +19,7 @@ struct FluidSynthSetup {
     // The soundfont to load; empty: the system's default General MIDI soundfont.
     std::filesystem::path soundfont;
     // The library's output drivers to try, in order; empty: the desktop's sound server first,
-    // then ALSA, then whatever else the installed library offers.
+    // then ALSA (on Windows WASAPI), then whatever else the installed library offers.
     std::vector<std::string> drivers;
     // Called on the audio thread when a playback renders its first audible block; lets a
     // benchmark see how long a start takes to reach sound.

@@ -18,9 +18,15 @@
 namespace brindal::playback {
 namespace {
 
+#ifdef _WIN32
+// Tried first when the caller names none: WASAPI, Windows' own sound interface, on which it
+// carries DirectSound and WaveOut, which the library would otherwise try first.
+constexpr const char* kPreferredDrivers[] = {"wasapi"};
+#else
 // Outputs tried first when the caller names none: the desktop's sound server (PipeWire serves
 // it too), then the kernel's.
 constexpr const char* kPreferredDrivers[] = {"pulseaudio", "alsa"};
+#endif
 // Outputs tried only when asked for by name. "file" is no sound output: it writes a file.
 // "pipewire" (FluidSynth 2.4) works only once the program has initialised libpipewire itself,
 // and fails with libpipewire's errors on standard error otherwise; even then its stream reaches
