@@ -9,6 +9,11 @@
 #include <optional>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
+
 #include "address_space/address_space.h"
 #include "app/command_line.h"
 #include "app/sound_module_service.h"
@@ -37,6 +42,20 @@ constexpr int kNoDisplay = 3;
 // does not survive an allocation that fails while it starts (a null icon image given to the
 // window system, a platform that cannot load), so a start without this room ends at once.
 constexpr std::size_t kStartRoom = std::size_t{64} << 20;
+
+#ifdef __GLIBC__
+// Under a limit on the address space, every thread allocates from the one main arena. Otherwise
+// glibc gives a thread at its first allocation an arena of its own, 64 MiB of address space,
+// whenever twice that is free: a start under a limit just above that lost the room it had kept
+// for the rest to Qt's own threads, and crashed painting its first frame, where lower and higher
+// limits started.
+void ShareOneArenaUnderALimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        mallopt(M_ARENA_MAX, 1);
+    }
+}
+#endif
 
 // Brindal keeps no settings and writes no file. Qt's file dialog would store its history and last
 // folder among the user's settings whenever it closes, so user-scope settings point at a place
@@ -149,6 +168,9 @@ void ReportUnusable(const brindal::app::CommandLine& line, const QString& reason
 int Run(int argc, char* argv[]) {
     // Before Qt starts any thread, which may read the environment while it changes.
     brindal::playback::NameTheStream();
+#ifdef __GLIBC__
+    ShareOneArenaUnderALimit();
+#endif
     KeepNoSettings();
     KeepGtkOffTheAccessibilityBus();
     // The command line is read before anything connects to the display, so that --help,

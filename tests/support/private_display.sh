@@ -2,6 +2,7 @@
 #
 # start_private_display FOLDER [GEOMETRY] starts Xvfb (with a screen of GEOMETRY, 1024x768x24
 # unless given) on a display it picks itself, waits until it accepts clients and exports DISPLAY;
+# the server keeps its state, and its clients, from the first client to the last;
 # its output goes to FOLDER/xvfb.log. It returns non-zero, having said why, when the server does
 # not come up. stop_private_display ends that server, by its process id, and waits for it; call
 # it, or stop_private_servers, from the script's exit trap.
@@ -17,7 +18,10 @@ private_display_pid=
 start_private_display() {
     local folder=$1 geometry=${2:-1024x768x24}
     # The server writes the display's number to descriptor 3 once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$folder/display" \
+    # -noreset: by default the server resets when its last client leaves, and closes every
+    # connection it has accepted but not yet set up, so that a client starting just as another
+    # (a window search, a short tool) ends is refused, and a program fails to open the display.
+    Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$folder/display" \
         2>"$folder/xvfb.log" &
     private_display_pid=$!
     private_server_stops+=(stop_private_display)
