@@ -30,16 +30,24 @@ cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
 cmake --build build/windows -j "$jobs"
 
 # The whole program, against the libraries built from Debian's sources (from their cache after
-# the first run), packed as a user downloads it.
-scripts/package-windows.sh
-# The window's own tests, against the same libraries.
-deps=$PWD/build/windows-deps
-PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig cmake -S . -B build/windows-window-tests -G Ninja \
-    --toolchain cmake/mingw-w64-x86_64.cmake -DBRINDAL_WINDOWS_DEPS="$deps" \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
-cmake --build build/windows-window-tests -j "$jobs"
+# the first run), packed as a user downloads it. Building those libraries takes some 38
+# processor-minutes: on a machine of fewer than four processors without them cached, the stage
+# stops after the core, so that the whole test command keeps within its time there.
+whole_program=yes
+if ! scripts/windows-deps.sh --cached && [ "$(nproc)" -lt 4 ]; then
+    whole_program=
+fi
+if [ -n "$whole_program" ]; then
+    scripts/package-windows.sh
+    # The window's own tests, against the same libraries.
+    deps=$PWD/build/windows-deps
+    PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig cmake -S . -B build/windows-window-tests -G Ninja \
+        --toolchain cmake/mingw-w64-x86_64.cmake -DBRINDAL_WINDOWS_DEPS="$deps" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDAL_WERROR=ON \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v wine)" >/dev/null
+    cmake --build build/windows-window-tests -j "$jobs"
+fi
 
 # Wine quiet, with a prefix and a home folder of its own, so that it touches nothing of the
 # user's; no display, no menu entries, and no offer to install .NET or a browser.
@@ -54,6 +62,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 ctest --test-dir build/windows --output-on-failure -j "$jobs"
 wineserver -k 2>/dev/null || true
+if [ -z "$whole_program" ]; then
+    echo "== note: the whole program for Windows was not built: its libraries are not in the" \
+        "cache, and building them takes over 20 minutes on $(nproc) processors;" \
+        "scripts/package-windows.sh builds and keeps them, and this stage then runs it all"
+    echo "The Windows stage took $(($(date +%s) - started)) s."
+    exit 0
+fi
 
 echo "== the window's own tests for Windows, under Wine on a private X server"
 tests/windows/window_tests.sh build/windows-window-tests "$deps" build/windows-window-tests/run

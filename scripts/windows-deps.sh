@@ -3,6 +3,7 @@
 # needs in its turn, from Debian's own source packages with Debian's mingw-w64 cross compiler,
 # and unpacks them into a folder of the build tree:
 #   scripts/windows-deps.sh DESTINATION
+#   scripts/windows-deps.sh --cached     succeeds when the cache holds them, building nothing
 # The sources come through apt with a private configuration and state (a deb-src list of the
 # mirror the machine's apt already uses), so the machine's own apt is left as it was. The built
 # libraries are kept in a cache outside the clone, one per key (the sources' versions, the
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-destination=${1:?usage: $0 DESTINATION}
+destination=${1:?usage: $0 DESTINATION|--cached}
 jobs=${BRINDAL_JOBS:-$(nproc)}
 triple=x86_64-w64-mingw32
 
@@ -204,6 +205,10 @@ key=$( {
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/brindal/windows-deps/$key
 archive=$cache/deps.tar.gz
 
+if [ "$destination" = --cached ]; then
+    [ -f "$archive" ]
+    exit
+fi
 if [ ! -f "$archive" ]; then
     echo "== Windows libraries: building them from Debian's sources (once, into $cache)"
     started=$(date +%s)
