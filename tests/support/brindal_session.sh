@@ -24,6 +24,8 @@
 # opened the file $piece, which the script sets, to read it; opened_more_than N, whether more
 # than N times. within, wait_within, click and click_until wait for what a click or a start shows;
 # ended_within SECONDS waits for the program to end and reap_brindal collects its exit status.
+#
+# write_short_piece FILE writes a short piece to FILE: a title, a tempo and one long note.
 
 source "$(dirname "${BASH_SOURCE[0]}")/started_process.sh"
 
@@ -49,6 +51,11 @@ fail() {
     echo "FAIL: $*" >&2
     [ -z "$session_folder" ] || cat "$session_folder/brindal.log" >&2 2>/dev/null || true
     exit 1
+}
+
+write_short_piece() {
+    printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
+        >"$1"
 }
 
 make_session_home() {

@@ -8,28 +8,13 @@ program=$1
 unset DISPLAY WAYLAND_DISPLAY
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
+source "$support/private_weston.sh"
 source "$support/private_work.sh"
 
 begin_private_work FAIL
 
-runtime=$work/run
-mkdir -m 0700 "$runtime"
-start_private_display "$work" || fail "Xvfb did not start"
-x_display=$DISPLAY
-unset DISPLAY
-printf '[input-method]\npath=\n[shell]\npanel-position=none\n' >"$work/weston.ini"
-DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime WAYLAND_DEBUG=server weston --backend=x11-backend.so \
-    --config="$work/weston.ini" --socket=wayland-brindal --width=800 --height=600 --use-pixman \
-    >"$work/weston.log" 2>&1 &
-private_server_stops+=("stop_started $!")
-for _ in $(seq 200); do
-    [ -S "$runtime/wayland-brindal" ] && break
-    sleep 0.05
-done
-[ -S "$runtime/wayland-brindal" ] || fail "weston did not start"
-weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
-[ -n "$weston_window" ] || fail "weston's output window was not found"
+WAYLAND_DEBUG=server start_private_weston "$work" 800 600 '[shell]' 'panel-position=none' ||
+    fail "the compositor did not start"
 # The pointer in the middle of weston's screen, where the program's window will be.
 DISPLAY=$x_display xdotool mousemove --window "$weston_window" 400 300
 

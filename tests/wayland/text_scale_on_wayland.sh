@@ -13,35 +13,19 @@ driver=$3
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
+source "$support/private_weston.sh"
 source "$support/private_session_bus.sh"
 source "$support/brindal_session.sh"
 
 begin_session
-runtime=$work/run
-mkdir -m 0700 "$runtime"
 mkdir -p "$work/home" "$work/music"
-printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
-    >"$work/music/piece.mid"
+write_short_piece "$work/music/piece.mid"
 
-start_private_display "$work" || fail "Xvfb did not start"
-x_display=$DISPLAY
-unset DISPLAY
+start_private_weston "$work" 1000 740 || fail "the compositor did not start"
 start_private_session_bus "$work/session" || fail "the session bus did not start"
 bus=$DBUS_SESSION_BUS_ADDRESS
 start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
 enable_accessibility
-
-printf '[input-method]\npath=\n' >"$work/weston.ini"
-DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
-    --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 \
-    --use-pixman >"$work/weston.log" 2>&1 &
-private_server_stops+=("stop_started $!")
-for _ in $(seq 200); do
-    [ -S "$runtime/wayland-brindal" ] && break
-    sleep 0.05
-done
-[ -S "$runtime/wayland-brindal" ] || fail "weston did not start"
 
 # row_height [PORTAL_OPTION...]: the height of the list's first row once the piece is scanned,
 # with the fake portal started with PORTAL_OPTION...

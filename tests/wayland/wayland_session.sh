@@ -15,7 +15,7 @@ driver=$3
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
+source "$support/private_weston.sh"
 source "$support/private_session_bus.sh"
 source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
@@ -41,35 +41,19 @@ wait_until() {
     fail "$what"
 }
 
-runtime=$work/run
-mkdir -m 0700 "$runtime"
 mkdir -p "$work/home" "$work/music"
-# A short piece: a title, a tempo and one long note.
-printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
-    >"$work/music/piece.mid"
+write_short_piece "$work/music/piece.mid"
 
-# The X server carries weston's output; of the rest, only the keys typed through xdotool are
-# told of it.
-start_private_display "$work" || fail "Xvfb did not start"
-x_display=$DISPLAY
-unset DISPLAY
+# Of the processes here, only weston and the keys typed through xdotool are told of the X server.
+start_private_weston "$work" 1000 740 || fail "the compositor did not start"
 start_private_session_bus "$work/session" || fail "the session bus did not start"
 bus=$DBUS_SESSION_BUS_ADDRESS
 # The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
 start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
 enable_accessibility
 
-# weston's on-screen keyboard would take the keyboard over while a text field has the focus;
-# a desktop with a real keyboard, as here, has none.
-printf '[input-method]\npath=\n' >"$work/weston.ini"
-DISPLAY=$x_display XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so \
-    --config="$work/weston.ini" --socket=wayland-brindal --width=1000 --height=740 --use-pixman >"$work/weston.log" 2>&1 &
-private_server_stops+=("stop_started $!")
-wait_until "weston did not start" test -S "$runtime/wayland-brindal"
 # The X window weston draws its output in stands for the screen and takes the keyboard, now and
 # not while brindal runs: a change of X focus makes weston take the keyboard from its window.
-weston_window=$(DISPLAY=$x_display xdotool search --class weston 2>/dev/null | head -n1 || true)
-[ -n "$weston_window" ] || fail "weston's output window was not found"
 DISPLAY=$x_display xdotool windowfocus --sync "$weston_window"
 
 start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"
