@@ -13,23 +13,15 @@ work=$3
 here=$(dirname "$0")
 source "$here/../support/private_display.sh"
 source "$here/../support/private_pulse_server.sh"
+source "$here/../support/private_wine.sh"
 
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
 
-rm -rf "$work"
-mkdir -p "$work/home"
-work=$(realpath "$work")
-# Wine with a prefix and a home of its own, quiet, with no menu entries on this desktop and no
-# offer to install .NET or a browser; sound through its PulseAudio driver.
-export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-unset WAYLAND_DISPLAY
-stop_wine() { wineserver -k 2>/dev/null || true; }
-private_server_stops+=(stop_wine)
-trap stop_private_servers EXIT
+# Wine sounds through its PulseAudio driver.
+begin_private_wine "$work"
 
 start_private_display "$work" || fail "Xvfb did not start"
 start_private_pulse_server "$work/pulse" || fail "PulseAudio did not start"

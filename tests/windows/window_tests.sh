@@ -9,16 +9,9 @@ build=$1
 deps=$(realpath "$2")
 work=$3
 source "$(dirname "$0")/../support/private_display.sh"
+source "$(dirname "$0")/../support/private_wine.sh"
 
-rm -rf "$work"
-mkdir -p "$work/home"
-work=$(realpath "$work")
-export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
-unset WAYLAND_DISPLAY
-stop_wine() { wineserver -k 2>/dev/null || true; }
-private_server_stops+=(stop_wine)
-trap stop_private_servers EXIT
+begin_private_wine "$work"
 start_private_display "$work" || exit 1
 timeout 120 wineboot --init >"$work/wineboot.log" 2>&1
 
