@@ -7,7 +7,6 @@ brindal=$1
 send_wm_delete=$2
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
 source "$support/brindal_session.sh"
 
 begin_session

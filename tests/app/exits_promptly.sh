@@ -10,8 +10,6 @@ brindal=$1
 send_wm_delete=$2
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
-source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 skip_without_pulseaudio
 

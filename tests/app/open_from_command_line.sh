@@ -14,9 +14,6 @@ brindal=$1
 driver=$2
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
-source "$support/private_session_bus.sh"
-source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
 begin_session

@@ -8,8 +8,6 @@ brindal=$1
 driver=$2
 
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
-source "$support/private_session_bus.sh"
 source "$support/brindal_session.sh"
 
 theme=$(ls /usr/lib/*/qt6/plugins/platformthemes/libqgtk3.so 2>/dev/null | head -n1 || true)

@@ -7,8 +7,6 @@
 set -euo pipefail
 brindal=$1
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
-source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
 skip_without_pulseaudio

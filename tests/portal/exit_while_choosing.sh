@@ -7,7 +7,6 @@ set -euo pipefail
 brindal=$1
 here=$(dirname "$0")
 support=$here/../support
-source "$support/private_display.sh"
 source "$support/brindal_session.sh"
 
 begin_session

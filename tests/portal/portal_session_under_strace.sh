@@ -9,7 +9,6 @@
 set -euo pipefail
 brindal=$1
 support=$(dirname "$0")/../support
-source "$support/private_display.sh"
 source "$support/brindal_session.sh"
 
 begin_session

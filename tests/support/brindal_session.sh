@@ -27,7 +27,12 @@
 #
 # write_short_piece FILE writes a short piece to FILE: a title, a tempo and one long note.
 
-source "$(dirname "${BASH_SOURCE[0]}")/started_process.sh"
+# The private servers such a session runs beside: an X server (private_display.sh), a session bus
+# with the accessibility bus (private_session_bus.sh) and a PulseAudio server
+# (private_pulse_server.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/private_session_bus.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/private_pulse_server.sh"
 
 session_folder=
 session_home=

@@ -16,8 +16,6 @@ unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 support=$(dirname "$0")/../support
 source "$support/private_weston.sh"
-source "$support/private_session_bus.sh"
-source "$support/private_pulse_server.sh"
 source "$support/brindal_session.sh"
 
 skip_without_pulseaudio
