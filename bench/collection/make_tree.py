@@ -7,18 +7,9 @@ import random
 import struct
 import sys
 
-
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append(0x80 | (n & 0x7F))
-        n >>= 7
-    return bytes(reversed(out))
-
-
-def meta(kind, data):
-    return b"\x00\xff" + bytes([kind]) + vlq(len(data)) + data
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from midi_events import meta, vlq  # noqa: E402
 
 
 def track(events):

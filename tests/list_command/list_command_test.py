@@ -11,22 +11,12 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from midi_events import meta  # noqa: E402
+
 PROGRAM = None
 FIXTURES = None
 TIMEOUT = 60
-
-
-def vlq(n):
-    out = [n & 0x7F]
-    n >>= 7
-    while n:
-        out.append(0x80 | (n & 0x7F))
-        n >>= 7
-    return bytes(reversed(out))
-
-
-def text(kind, data):
-    return b"\x00\xff" + bytes([kind]) + vlq(len(data)) + data
 
 
 def midi(*events, tracks=1, division=480, padding=b""):
@@ -76,7 +66,7 @@ class Collection(unittest.TestCase):
         names = []
         for i in range(count):
             name = "c/%02d/%s%03d.%s" % (i % 7, "Ab"[i % 2], i, ["mid", "MIDI", "kar"][i % 3])
-            self.write(name, midi(text(3, b"song %d" % i), TEMPO_500000,
+            self.write(name, midi(meta(3, b"song %d" % i), TEMPO_500000,
                                   padding=b"\x00\x90\x40\x40" * (i * 131 % 50000)))
             names.append(name)
             self.write("c/%02d/notes%03d.txt" % (i % 7, i), b"not listed")
@@ -95,8 +85,8 @@ class Collection(unittest.TestCase):
 
     def test_json_record_holds_header_timing_lines_and_values(self):
         self.write("song.mid", midi(
-            text(3, b"Caf\xe9 \x1b[2J"), text(2, "© Me".encode()), TEMPO_500000, SIX_EIGHT,
-            C_MINOR, text(4, b"Piano"), text(4, b"Bass"), text(1, b"x"), tracks=2, division=96))
+            meta(3, b"Caf\xe9 \x1b[2J"), meta(2, "© Me".encode()), TEMPO_500000, SIX_EIGHT,
+            C_MINOR, meta(4, b"Piano"), meta(4, b"Bass"), meta(1, b"x"), tracks=2, division=96))
         result = run("--json", "song.mid")
         self.assertEqual(result.returncode, 0, result.stderr)
         [record] = records(result.stdout)
@@ -120,7 +110,7 @@ class Collection(unittest.TestCase):
         self.assertNotIn("error", record)
 
     def test_no_byte_of_a_file_or_name_reaches_the_terminal_as_a_control(self):
-        self.write("t\x1b]0;x\x07.mid", midi(text(1, b"\x1b[31mred\x9b1m\x07\r\n")))
+        self.write("t\x1b]0;x\x07.mid", midi(meta(1, b"\x1b[31mred\x9b1m\x07\r\n")))
         for form in ([], ["--json"], ["--raw"]):
             result = run(*form, ".")
             self.assertEqual(result.returncode, 0, result.stderr)
@@ -130,15 +120,15 @@ class Collection(unittest.TestCase):
 
     def test_a_name_that_is_not_utf8_is_given_exactly(self):
         name = b"d/caf\xe9.mid"
-        self.write(name, midi(text(3, b"t")))
+        self.write(name, midi(meta(3, b"t")))
         [record] = records(run("--json", "d").stdout)
         self.assertEqual(bytes.fromhex(record["name_hex"]), name)
         self.assertEqual(record["name"], "d/café.mid")
 
     def test_what_cannot_be_listed_is_said_and_the_run_goes_on(self):
-        self.write("a.mid", midi(text(3, b"first")))
+        self.write("a.mid", midi(meta(3, b"first")))
         self.write("b.mid", b"RIFF not a MIDI file")
-        self.write("c.mid", midi(text(3, b"last")))
+        self.write("c.mid", midi(meta(3, b"last")))
         result = run("--json", "a.mid", "b.mid", "missing.mid", "c.mid")
         self.assertEqual(result.returncode, 1)
         listed = records(result.stdout)
@@ -156,7 +146,7 @@ class Collection(unittest.TestCase):
     def test_a_listing_cut_by_a_bound_says_so(self):
         # Larger than one scan reads: sparse, so it costs no disk.
         with open("huge.mid", "wb") as out:
-            out.write(midi(text(3, b"big")))
+            out.write(midi(meta(3, b"big")))
             out.truncate((1 << 30) + 4096)
         result = run("--json", "huge.mid")
         self.assertEqual(result.returncode, 1)
@@ -177,8 +167,8 @@ class Collection(unittest.TestCase):
         self.assertRegex(run("--version").stdout.decode(), r"^brindal-list \d+\.\d+\.\d+\n$")
 
     def test_names_come_from_a_list_separated_by_newlines_or_nul(self):
-        self.write("x/one.mid", midi(text(3, b"1")))
-        self.write("x/two\nlines.mid", midi(text(3, b"2")))
+        self.write("x/one.mid", midi(meta(3, b"1")))
+        self.write("x/two\nlines.mid", midi(meta(3, b"2")))
         found = subprocess.run(["find", "x", "-name", "*.mid", "-print0"],
                                stdout=subprocess.PIPE, check=True).stdout
         result = run("--json", "--from", "-", "-0", stdin=found)
@@ -207,12 +197,12 @@ class Collection(unittest.TestCase):
         self.assertEqual(listing.returncode, 0)
 
     def test_fifos_devices_loops_and_unreadable_folders_are_skipped_without_blocking(self):
-        self.write("w/a.mid", midi(text(3, b"a")))
+        self.write("w/a.mid", midi(meta(3, b"a")))
         os.mkfifo("w/fifo.mid")
         os.symlink("/dev/zero", "w/zero.mid")
         os.symlink("..", "w/up")  # a loop once links are followed
         os.makedirs("w/shut")
-        self.write("w/shut/hidden.mid", midi(text(3, b"h")))
+        self.write("w/shut/hidden.mid", midi(meta(3, b"h")))
         os.chmod("w/shut", 0)
         # Permissions do not hold back the superuser.
         shut = [] if os.geteuid() != 0 else ["w/shut/hidden.mid"]
