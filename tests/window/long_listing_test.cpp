@@ -251,6 +251,16 @@ class CopyingAListing : public LongListing {
         QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     }
     void PressCopy() { QTest::keyClick(List(), Qt::Key_C, Qt::ControlModifier); }
+    // PressCopy with an address space of only `megabytes` beyond what the process holds.
+    void PressCopyWithRoomFor(std::uint64_t megabytes) {
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (megabytes << 20));
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        PressCopy();
+        setrlimit(RLIMIT_AS, &before);
+    }
 };
 
 TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
@@ -276,13 +286,7 @@ TEST_F(CopyingAListing, ASelectionAboveTheCopyLimitIsRefusedWithABox) {
 // makes it fail.
 TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
     ListAndSelectAll(50'000);  // some 12 MB of line text: a copy of 24 MB
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    rlimit tight = before;
-    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{8} << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    PressCopy();
-    setrlimit(RLIMIT_AS, &before);
+    ASSERT_NO_FATAL_FAILURE(PressCopyWithRoomFor(8));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
@@ -297,13 +301,7 @@ TEST_F(CopyingAListing, ACopyThatRunsOutOfMemoryIsReportedAndTheWindowGoesOn) {
 // conversion that would run out of memory, and hand over part of it.
 TEST_F(CopyingAListing, ACopyWithoutRoomToHandItOverIsRefused) {
     ListAndSelectAll(50'000);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
-    rlimit tight = before;
-    tight.rlim_cur = static_cast<rlim_t>(AddressSpaceBytes() + (std::uint64_t{56} << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    PressCopy();
-    setrlimit(RLIMIT_AS, &before);
+    ASSERT_NO_FATAL_FAILURE(PressCopyWithRoomFor(56));
 
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "There was not enough memory to finish the command.");
