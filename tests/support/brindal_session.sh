@@ -26,11 +26,16 @@
 # ended_within SECONDS waits for the program to end and reap_brindal collects its exit status.
 #
 # write_short_piece FILE writes a short piece to FILE: a title, a tempo and one long note.
+# start_wayland_desktop makes work/home and work/music, with such a piece in work/music/piece.mid,
+# and starts weston, 1000 by 740, the session bus, whose address it sets in bus, and the
+# accessibility bus, switched on as a screen reader does; it fails the script on what did not
+# start.
 
-# The private servers such a session runs beside: an X server (private_display.sh), a session bus
-# with the accessibility bus (private_session_bus.sh) and a PulseAudio server
-# (private_pulse_server.sh).
+# The private servers such a session runs beside: an X server (private_display.sh) or weston on
+# one (private_weston.sh), a session bus with the accessibility bus (private_session_bus.sh) and
+# a PulseAudio server (private_pulse_server.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/private_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/private_weston.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/private_session_bus.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/private_pulse_server.sh"
 
@@ -61,6 +66,16 @@ fail() {
 write_short_piece() {
     printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\34\0\377\3\4Test\0\377\121\3\7\241\40\0\220\74\144\237\100\200\74\100\0\377\57\0' \
         >"$1"
+}
+
+start_wayland_desktop() {
+    mkdir -p "$work/home" "$work/music"
+    write_short_piece "$work/music/piece.mid"
+    start_private_weston "$work" 1000 740 || fail "the compositor did not start"
+    start_private_session_bus "$work/session" || fail "the session bus did not start"
+    bus=$DBUS_SESSION_BUS_ADDRESS
+    start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
+    enable_accessibility
 }
 
 make_session_home() {

@@ -13,18 +13,10 @@ driver=$3
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 support=$(dirname "$0")/../support
-source "$support/private_weston.sh"
 source "$support/brindal_session.sh"
 
 begin_session
-mkdir -p "$work/home" "$work/music"
-write_short_piece "$work/music/piece.mid"
-
-start_private_weston "$work" 1000 740 || fail "the compositor did not start"
-start_private_session_bus "$work/session" || fail "the session bus did not start"
-bus=$DBUS_SESSION_BUS_ADDRESS
-start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
-enable_accessibility
+start_wayland_desktop
 
 # row_height [PORTAL_OPTION...]: the height of the list's first row once the piece is scanned,
 # with the fake portal started with PORTAL_OPTION...

@@ -15,7 +15,6 @@ driver=$3
 unset DISPLAY WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 
 support=$(dirname "$0")/../support
-source "$support/private_weston.sh"
 source "$support/brindal_session.sh"
 
 skip_without_pulseaudio
@@ -39,16 +38,8 @@ wait_until() {
     fail "$what"
 }
 
-mkdir -p "$work/home" "$work/music"
-write_short_piece "$work/music/piece.mid"
-
 # Of the processes here, only weston and the keys typed through xdotool are told of the X server.
-start_private_weston "$work" 1000 740 || fail "the compositor did not start"
-start_private_session_bus "$work/session" || fail "the session bus did not start"
-bus=$DBUS_SESSION_BUS_ADDRESS
-# The accessibility bus, as a desktop session starts it, switched on as a screen reader would.
-start_accessibility_bus "$work/a11y" || fail "the accessibility bus did not start"
-enable_accessibility
+start_wayland_desktop
 
 # The X window weston draws its output in stands for the screen and takes the keyboard, now and
 # not while brindal runs: a change of X focus makes weston take the keyboard from its window.
