@@ -3,9 +3,11 @@
 #ifdef BRINDAL_WITH_ALSA
 #include <alsa/asoundlib.h>
 #endif
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,6 +60,12 @@ bool OnlyByName(const std::string& name) {
            std::end(kNotByDefault);
 }
 
+#ifdef _WIN32
+// The library is built for Windows without a JACK output.
+bool JackServerRunning() {
+    return false;
+}
+#else
 // Whether something takes connections on the Unix socket at `path`: a socket left behind by a
 // server that has ended refuses them.
 bool Listening(const std::string& path) {
@@ -89,6 +97,7 @@ bool JackServerRunning() {
            Listening("/dev/shm/jack_" + server + "_0") ||
            Listening("/dev/shm/jack-" + uid + "/" + server + "/jack_0");
 }
+#endif
 
 bool TriedByDefault(const std::string& name) {
     return !OnlyByName(name) && (name != kJack || JackServerRunning());
