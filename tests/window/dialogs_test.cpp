@@ -30,8 +30,9 @@ using testing::WhenShown;
 class QtFileDialogTest : public ::testing::Test {
   protected:
     QtFileDialogTest() {
-        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "B.MIDI", "e.kar",
-                                 "E.Kar", "c.txt", "d.mid.bak", "karaoke.txt"}) {
+        // No two names differ in letter case alone, which a Windows folder cannot hold.
+        for (const char* name : {"a.mid", "SONG.MID", "Tune.Mid", "b.midi", "C.MIDI", "e.kar",
+                                 "F.Kar", "c.txt", "d.mid.bak", "karaoke.txt"}) {
             QFile file(dir.filePath(QString::fromLatin1(name)));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -88,7 +89,7 @@ TEST_F(QtFileDialogTest, ShowsTheDescriptionAndAdmitsEveryMidiNameInAnyLetterCas
     EXPECT_EQ(description, "Midi file (*.mid*)");
     EXPECT_EQ(filterCount, 1);
     EXPECT_EQ(shown,
-              (QStringList{"B.MIDI", "E.Kar", "SONG.MID", "Tune.Mid", "a.mid", "b.midi", "e.kar"}));
+              (QStringList{"C.MIDI", "F.Kar", "SONG.MID", "Tune.Mid", "a.mid", "b.midi", "e.kar"}));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("SONG.MID")));
 }

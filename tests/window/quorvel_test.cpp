@@ -464,8 +464,11 @@ TEST_F(QuorvelTest, AFileFromOutsideThatCannotBeUsedIsReportedAtOnce) {
         {"a folder", DialogName(folder.Path()),
          "Could not read the file \"" + DialogName(folder.Path().filename()) +
              "\".\nThe path names a folder, not a file."},
+#ifndef _WIN32
+        // A named pipe on Windows lives outside the folders, under another reason.
         {"a FIFO", DialogName(folder.MakeFifo("pipe.mid")),
          "Could not read the file \"pipe.mid\".\n" + device},
+#endif
         {"an endless device", QStringLiteral("/dev/zero"),
          "Could not read the file \"zero\".\n" + device},
         {"a file of text", WriteFile(QStringLiteral("notes.mid"), Raw("Not a MIDI file")),

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -109,7 +110,10 @@ std::uint64_t StreamFrames(std::ifstream& in, std::uint64_t begin, std::uint64_t
 }  // namespace
 
 std::uint64_t LoadedSampleBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // The library's names are UTF-8, also on Windows, where a narrow name would be read in the
+    // ANSI code page.
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
     unsigned char riff[12];
     if (!in || !ReadAt(in, 0, riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
         std::memcmp(riff + 8, "sfbk", 4) != 0) {

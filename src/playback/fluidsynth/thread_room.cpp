@@ -1,6 +1,8 @@
 #include "playback/fluidsynth/thread_room.h"
 
+#ifdef BRINDAL_WITH_OPENMP
 #include <omp.h>
+#endif
 #include <pthread.h>
 
 #include "address_space/address_space.h"
@@ -17,16 +19,23 @@ constexpr std::size_t kArena = sizeof(void*) * (8u << 20);
 
 std::size_t ThreadStack() {
     std::size_t stack = 8u << 20;
+#ifdef __GLIBC__
     pthread_attr_t attributes;
     if (pthread_getattr_default_np(&attributes) == 0) {
         pthread_attr_getstacksize(&attributes, &stack);
         pthread_attr_destroy(&attributes);
     }
+#endif
     return stack;
 }
 
 bool BoundLoadingThreads(const std::string& soundfont) {
     const auto samples = static_cast<std::size_t>(LoadedSampleBytes(soundfont));
+#ifndef BRINDAL_WITH_OPENMP
+    // A library without OpenMP loads on the calling thread alone; a file whose samples could
+    // not be counted is left to the library.
+    return samples == 0 || AddressSpaceFree(samples);
+#else
     const std::size_t per_thread = ThreadStack() + kArena;
     // The team the library would have had, read before the first bound changes it.
     static const int all_threads = omp_get_max_threads();
@@ -38,7 +47,8 @@ bool BoundLoadingThreads(const std::string& soundfont) {
         --threads;
     }
     omp_set_num_threads(threads);
-    return threads > 1 || AddressSpaceFree(samples);
+    return threads > 1 || samples == 0 || AddressSpaceFree(samples);
+#endif
 }
 
 }  // namespace brindal::playback
