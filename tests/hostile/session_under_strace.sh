@@ -53,7 +53,8 @@ deadline=$((SECONDS + 30))
 until choose_piece; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the file dialog did not take the piece's path within 30 s"
 done
-click_until 74 30 "Midi file did not open the piece" opened_more_than 0
+# Loading the sound module, under the sanitizers and strace on a busy machine, takes its time.
+click_until 74 90 "Midi file did not open the piece" opened_more_than 0
 click_until 140 30 "Scan File did not read the piece" opened_more_than "$(piece_opens)"
 click 206 # Stop Play: nothing outside the program shows it
 sleep 0.5

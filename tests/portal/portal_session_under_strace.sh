@@ -56,7 +56,8 @@ until choose_piece; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the chooser did not take the piece's path within 30 s"
 done
 # "Midi file" reads the chosen file: the choice reached the program.
-click_until 74 30 "the chosen file did not reach brindal" opened_more_than 0
+# Loading the sound module, under the sanitizers and strace on a busy machine, takes its time.
+click_until 74 90 "the chosen file did not reach brindal" opened_more_than 0
 click_until 8 30 "Get file did not open the chooser again" shows '^Open$'
 find_chooser
 xdotool key Escape
