@@ -40,10 +40,10 @@ for mib in $(seq 76 8 252); do
     if [ "$app_status" -eq 1 ] && [ "$said" = "brindal: there is not enough memory to start." ]; then
         refused=$((refused + 1))
         [ "$mib" -eq 100 ] && echo "100 MiB: \"$said\", status 1"
-    elif [ "$app_status" -eq 127 ] && [[ $said == *"error while loading shared libraries"* ]] ||
+    elif { [ "$app_status" -eq 127 ] && [[ $said == *"error while loading shared libraries"* ]]; } ||
         # Just above that, Qt's own libraries may load but find no memory for their load-time
         # set-up, before the program's first line runs.
-        [ "$app_status" -eq 134 ] && [[ $said == *"std::bad_alloc"* ]]; then
+        { [ "$app_status" -eq 134 ] && [[ $said == *"std::bad_alloc"* ]]; }; then
         [ "$refused" -eq 0 ] && [ "$shown" -eq 0 ] ||
             fail "at $mib MiB the libraries did not load, though they did below: $said"
         echo "$mib MiB: the libraries themselves do not load"
