@@ -38,9 +38,13 @@ apt_get() {
     DEBIAN_FRONTEND=noninteractive "${apt_as_root[@]}" apt-get -o DPkg::Lock::Timeout=900 "$@"
 }
 
-# A dry run needs no root; its "Remv" lines are the packages that the real run would remove.
+# A dry run needs no root, and told to remove nothing it still lists, under "will be REMOVED",
+# the packages that an install would have to remove, before it refuses.
 apt_removals() {
-    apt-get install -s -y --no-install-recommends "$@" 2>/dev/null | awk '$1 == "Remv" { print $2 }'
+    LC_ALL=C apt-get install -s -y --no-install-recommends --no-remove "$@" 2>/dev/null |
+        awk '/^The following packages will be REMOVED:/ { listing = 1; next }
+             listing && /^ / { for (i = 1; i <= NF; i++) print $i; next }
+             { listing = 0 }'
 }
 
 apt_pick_installed() {

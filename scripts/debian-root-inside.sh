@@ -27,7 +27,7 @@ step "Debian $BRINDAL_DEBIAN: a GNOME desktop's audio, media libraries, Qt theme
 apt-get update >/dev/null
 avdevice=$(apt-cache pkgnames libavdevice | grep -xE 'libavdevice[0-9]+' | sort -V | tail -n 1)
 [ -n "$avdevice" ] || { echo "no libavdevice in this release's lists" >&2; exit 1; }
-apt-get install -y --no-install-recommends pipewire-audio pipewire-pulse wireplumber \
+apt-get install -y --no-install-recommends --no-remove pipewire-audio pipewire-pulse wireplumber \
     gstreamer1.0-plugins-good "$avdevice" qt6-gtk-platformtheme gvfs-fuse \
     xdg-desktop-portal-gnome >/dev/null
 dpkg-query -W libjack-jackd2-0 >/dev/null ||
@@ -60,7 +60,7 @@ apt-get autoclean >/dev/null
 
 step "the compiler cache that later runs share"
 # Installed after the check of the set-up: it is the tests' own, not the user's.
-apt-get install -y --no-install-recommends ccache >/dev/null
+apt-get install -y --no-install-recommends --no-remove ccache >/dev/null
 export CCACHE_DIR=/var/cache/ccache CCACHE_MAXSIZE=2G
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
