@@ -19,6 +19,7 @@
 #include "app/sound_module_service.h"
 #include "file_names/qt/paths.h"
 #include "playback/stream_identity.h"
+#include "report/report_text.h"
 #ifdef _WIN32
 #include "app/parent_console.h"
 #include "app/wide_arguments.h"
@@ -147,7 +148,7 @@ std::optional<QString> Unusable(const brindal::app::CommandLine& line) {
         case brindal::scanner::ScanVerdict::Accepted:
             return std::nullopt;
         case brindal::scanner::ScanVerdict::HeaderRefused:
-            return QStringLiteral("This is not a MIDI file, or it is damaged.");
+            return QString::fromStdString(brindal::report::NotMidiLine());
         case brindal::scanner::ScanVerdict::Unreadable:
             break;
     }

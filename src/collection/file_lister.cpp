@@ -28,14 +28,6 @@ constexpr std::size_t kKeptBuffer = 4 * 1024 * 1024;
 
 constexpr std::size_t kHeaderSize = 14;
 
-// A message of several lines as one, for a record's reason.
-std::string OneLine(std::string text) {
-    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
-        text.replace(at, 1, ": ");
-    }
-    return text;
-}
-
 // Reads until `bytes` is full or the file ends; the count read, or nothing on a failed read.
 std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
     std::size_t filled = 0;
@@ -111,7 +103,7 @@ void FileLister::Take(const scanner::ScanReport& report) {
     record_.lines = &lines_;
     switch (report.verdict) {
         case scanner::ScanVerdict::HeaderRefused:
-            record_.failure = OneLine(report::MessageText(scanner::kBadHeaderMessage));
+            record_.failure = report::NotMidiLine();
             return;
         case scanner::ScanVerdict::Unreadable:
             // The lines found before the failure stay in the record.

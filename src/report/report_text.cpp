@@ -58,4 +58,12 @@ std::string MessageText(std::string_view text) {
     return shown;
 }
 
+std::string NotMidiLine() {
+    std::string text = MessageText(scanner::kBadHeaderMessage);
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+        text.replace(at, 1, ": ");
+    }
+    return text;
+}
+
 }  // namespace brindal::report

@@ -26,4 +26,7 @@ std::string SizeText(std::uint64_t bytes);
 // A text of the program's own, with the line breaks it writes as "\r\n" as "\n".
 std::string MessageText(std::string_view text);
 
+// What is said of a file without a MIDI header, on one line, for a command line's message.
+std::string NotMidiLine();
+
 }  // namespace brindal::report

@@ -30,6 +30,8 @@ TEST(ReportTextTest, AFileNotScannedIsNamedWithItsOwnBytesAndTheReasonOnALineOfI
     refused.verdict = scanner::ScanVerdict::HeaderRefused;
     EXPECT_EQ(UnscannedFileText(refused, "song.mid"),
               "Non .MID file or corrupted file\nBad File Mode");
+    // A command line says the same on one line.
+    EXPECT_EQ(NotMidiLine(), "Non .MID file or corrupted file: Bad File Mode");
 }
 
 TEST(ReportTextTest, EachWayAListingStopsShortIsToldWithItsCount) {
