@@ -52,6 +52,10 @@ test=(
     # Qt's GTK theme, which Qt's GUI library recommends and desktops therefore have: the window
     # is tested with it as well
     qt6-gtk-platformtheme
+    # a compressed (SF3) soundfont, whose samples the synthesizer decodes on several threads at
+    # once: its start is tested under memory limits (the program itself goes on preferring the
+    # SF2 soundfont above)
+    fluidr3mono-gm-soundfont
 )
 # The cross compiler; Meson, which GLib builds with, and the tools of its build and Qt's; the
 # installer's maker, zip, and the soundfont that goes with the Windows program; Wine, the private
