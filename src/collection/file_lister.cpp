@@ -150,9 +150,9 @@ void FileLister::ReadAndScan(int fd, std::uint64_t size) {
     }
 }
 
-const Record& FileLister::List(std::uint64_t index, std::string name) {
+const Record& FileLister::List(std::uint64_t index, std::string_view name) {
     record_.index = index;
-    record_.name = std::move(name);
+    record_.name.assign(name);
     record_.listed = false;
     record_.failure.clear();
     record_.cut = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collection/record.h"
@@ -25,7 +26,7 @@ class FileLister final : private scanner::EventObserver {
     FileLister() = default;
 
     // Lists the file; the record is valid until the next call.
-    const Record& List(std::uint64_t index, std::string name);
+    const Record& List(std::uint64_t index, std::string_view name);
 
   private:
     void Listed(const scanner::MetaEvent& event) override;
