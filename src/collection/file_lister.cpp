@@ -1,5 +1,6 @@
 #include "collection/file_lister.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -122,16 +123,23 @@ void FileLister::Take(const scanner::ScanReport& report) {
     record_.tracks = state_.TrackCount;
 }
 
-void FileLister::ReadAndScan(int fd, std::uint64_t size) {
+void FileLister::ReadAndScan(int fd, std::uint64_t size, std::optional<std::string_view> upcoming) {
     if (size > kLargestTimedFile) {
+        // Read as it is scanned: the next file is opened only after it.
         DescriptorSource source(fd);
         Take(scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this));
         record_.division = DivisionOf(source.Header());
+        if (upcoming) {
+            OpenUpcoming(*upcoming);
+        }
         return;
     }
     // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
     // listed as far as it goes.
     const auto count = ReadFully(fd, Room(static_cast<std::size_t>(size)));
+    if (upcoming) {
+        OpenUpcoming(*upcoming);
+    }
     if (!count) {
         record_.failure = "The file could not be read to its end.";
         lines_.StartListing();
@@ -150,9 +158,32 @@ void FileLister::ReadAndScan(int fd, std::uint64_t size) {
     }
 }
 
-const Record& FileLister::List(std::uint64_t index, std::string_view name) {
-    record_.index = index;
+FileLister::Opened FileLister::Open(std::string_view name) {
     record_.name.assign(name);
+    return regular_file::OpenRegularFile(PathOf(record_.name));
+}
+
+void FileLister::OpenUpcoming(std::string_view name) {
+    try {
+        upcomingName_.assign(name);
+        upcoming_ = regular_file::OpenRegularFile(PathOf(upcomingName_));
+    } catch (const std::bad_alloc&) {
+        // The next call opens it again, and says so if memory is still short.
+        upcoming_.reset();
+        return;
+    }
+#ifdef POSIX_FADV_WILLNEED
+    // A file read whole is asked for whole; a larger one is read as it is scanned.
+    const auto* file = std::get_if<regular_file::OpenFile>(&*upcoming_);
+    if (file != nullptr && file->size() <= kLargestTimedFile) {
+        ::posix_fadvise(file->fd(), 0, static_cast<off_t>(file->size()), POSIX_FADV_WILLNEED);
+    }
+#endif
+}
+
+const Record& FileLister::List(std::uint64_t index, std::string_view name,
+                               std::optional<std::string_view> upcoming) {
+    record_.index = index;
     record_.listed = false;
     record_.failure.clear();
     record_.cut = false;
@@ -164,17 +195,31 @@ const Record& FileLister::List(std::uint64_t index, std::string_view name) {
     record_.seconds.reset();
     record_.damaged = false;
     try {
-        auto opened = regular_file::OpenRegularFile(PathOf(record_.name));
-        if (auto* failure = std::get_if<regular_file::OpenFailure>(&opened)) {
-            record_.failure = regular_file::FailureText(*failure);
-            return record_;
+        std::optional<Opened> opened;
+        if (upcoming_ && upcomingName_ == name) {
+            opened.swap(upcoming_);
+            record_.name.swap(upcomingName_);
+        } else {
+            upcoming_.reset();
+            opened = Open(name);
         }
-        const auto& file = std::get<regular_file::OpenFile>(opened);
-        ReadAndScan(file.fd(), file.size());
+        if (auto* failure = std::get_if<regular_file::OpenFailure>(&*opened)) {
+            record_.failure = regular_file::FailureText(*failure);
+        } else {
+            const auto& file = std::get<regular_file::OpenFile>(*opened);
+            ReadAndScan(file.fd(), file.size(), upcoming);
+        }
     } catch (const std::bad_alloc&) {
         record_.listed = false;
         record_.lines = nullptr;
         record_.failure = "There is not enough memory to scan the file.";
+        if (record_.name != name) {
+            try {
+                record_.name.assign(name);
+            } catch (const std::bad_alloc&) {
+                record_.name.clear();  // no room for the name: the record says so without it
+            }
+        }
     }
     if (room_ > kKeptBuffer) {
         bytes_.reset();

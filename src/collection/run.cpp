@@ -330,7 +330,9 @@ void Pipeline::WalkAll() {
 
 void Pipeline::ListBatch(FileLister& lister, Batch& batch) {
     for (std::size_t i = 0; i < batch.Size(); ++i) {
-        const Record& record = lister.List(batch.Index(i), batch.Name(i));
+        const Record& record =
+            lister.List(batch.Index(i), batch.Name(i),
+                        i + 1 < batch.Size() ? std::optional(batch.Name(i + 1)) : std::nullopt);
         switch (options_.form) {
             case OutputForm::JsonLines:
                 AppendJson(batch.records, record);
