@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/uio.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +32,27 @@ constexpr std::size_t kKeptBuffer = 4 * 1024 * 1024;
 
 constexpr std::size_t kHeaderSize = 14;
 
-// Reads until `bytes` is full or the file ends; the count read, or nothing on a failed read.
-std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
+// What reading a file found: how many bytes, and whether some had to come from a disk rather
+// than all from memory (or whether the system could not tell).
+struct FileRead {
+    std::size_t count;
+    bool waited;
+};
+
+// Reads until `bytes` is full or the file ends; nothing on a failed read.
+std::optional<FileRead> ReadFully(int fd, std::span<std::uint8_t> bytes) {
     std::size_t filled = 0;
+    bool waited = true;
+#ifdef RWF_NOWAIT
+    // First what memory holds, which says whether the file was there whole; the rest, if any,
+    // as usual.
+    iovec whole{bytes.data(), bytes.size()};
+    const auto held = ::preadv2(fd, &whole, 1, -1, RWF_NOWAIT);
+    if (held >= 0) {
+        filled = static_cast<std::size_t>(held);
+        waited = filled < bytes.size();
+    }
+#endif
     while (filled < bytes.size()) {
         const auto count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0 && errno == EINTR) {
@@ -45,7 +66,7 @@ std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
         }
         filled += static_cast<std::size_t>(count);
     }
-    return filled;
+    return FileRead{filled, waited};
 }
 
 // A descriptor's bytes, read a buffer at a time, that keeps the header it hands out.
@@ -130,23 +151,25 @@ void FileLister::ReadAndScan(int fd, std::uint64_t size, std::optional<std::stri
         Take(scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this));
         record_.division = DivisionOf(source.Header());
         if (upcoming) {
-            OpenUpcoming(*upcoming);
+            OpenUpcoming(*upcoming, false);
         }
         return;
     }
     // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
     // listed as far as it goes.
-    const auto count = ReadFully(fd, Room(static_cast<std::size_t>(size)));
+    const auto read = ReadFully(fd, Room(static_cast<std::size_t>(size)));
     if (upcoming) {
-        OpenUpcoming(*upcoming);
+        // A file that came from memory is taken to be followed by others that do too, which
+        // need no hint; one that was read from a disk, by others that do.
+        OpenUpcoming(*upcoming, !read || read->waited);
     }
-    if (!count) {
+    if (!read) {
         record_.failure = "The file could not be read to its end.";
         lines_.StartListing();
         record_.lines = &lines_;
         return;
     }
-    std::span<const std::uint8_t> file(bytes_.get(), *count);
+    std::span<const std::uint8_t> file(bytes_.get(), read->count);
     Take(scanner::ExamineInPlace(file, state_, lines_, scanner::kMostBytesScanned, this));
     record_.division = DivisionOf(file);
     if (record_.listed) {
@@ -163,7 +186,7 @@ FileLister::Opened FileLister::Open(std::string_view name) {
     return regular_file::OpenRegularFile(PathOf(record_.name));
 }
 
-void FileLister::OpenUpcoming(std::string_view name) {
+void FileLister::OpenUpcoming(std::string_view name, [[maybe_unused]] bool hint) {
     try {
         upcomingName_.assign(name);
         upcoming_ = regular_file::OpenRegularFile(PathOf(upcomingName_));
@@ -175,7 +198,7 @@ void FileLister::OpenUpcoming(std::string_view name) {
 #ifdef POSIX_FADV_WILLNEED
     // A file read whole is asked for whole; a larger one is read as it is scanned.
     const auto* file = std::get_if<regular_file::OpenFile>(&*upcoming_);
-    if (file != nullptr && file->size() <= kLargestTimedFile) {
+    if (hint && file != nullptr && file->size() <= kLargestTimedFile) {
         ::posix_fadvise(file->fd(), 0, static_cast<off_t>(file->size()), POSIX_FADV_WILLNEED);
     }
 #endif
