@@ -31,11 +31,20 @@ constexpr std::string_view kProgram = "brindal-list";
 // A batch holds up to this many names, so that the threads meet once for many files rather than
 // once for each.
 constexpr std::size_t kNamesAtOnce = 64;
-// Batches that may be on their way at once, per reader: enough that one slow file, or a writer
-// or walker that the system set aside for a moment, does not idle the readers, few enough that
-// the records held stay some megabytes.
-constexpr std::size_t kBatchesPerJob = 8;
+// Batches that may be on their way at once: one for each reader and seven more, so that one
+// slow file, or a writer or walker that the system set aside for a moment, does not idle the
+// readers; but no more spare ones than a few hundred, so that with many readers the records
+// held stay within some megabytes for each of them.
+constexpr std::size_t kSpareBatchesPerJob = 7;
+constexpr std::size_t kMostSpareBatches = 240;
 constexpr std::size_t kLeastBatches = 16;
+
+std::size_t BatchesFor(unsigned jobs) {
+    const std::size_t readers = std::max(1u, jobs);
+    return std::max(kLeastBatches,
+                    readers + std::min(kSpareBatchesPerJob * readers, kMostSpareBatches));
+}
+
 // A batch that grew past this for one large listing gives its room back once written.
 constexpr std::size_t kKeptRecords = 1024 * 1024;
 
@@ -136,7 +145,7 @@ class Pipeline {
         : options_(options),
           output_(output),
           messages_(options.progress),
-          batches_(std::max(kLeastBatches, kBatchesPerJob * std::max(1u, options.jobs))),
+          batches_(BatchesFor(options.jobs)),
           done_(batches_) {}
 
     RunEnd Run();
