@@ -146,22 +146,19 @@ void FileLister::Take(const scanner::ScanReport& report) {
 
 void FileLister::ReadAndScan(int fd, std::uint64_t size, std::optional<std::string_view> upcoming) {
     if (size > kLargestTimedFile) {
-        // Read as it is scanned: the next file is opened only after it.
+        // Read as it is scanned: the next file is opened in its turn.
         DescriptorSource source(fd);
         Take(scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this));
         record_.division = DivisionOf(source.Header());
-        if (upcoming) {
-            OpenUpcoming(*upcoming, false);
-        }
         return;
     }
     // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
     // listed as far as it goes.
     const auto read = ReadFully(fd, Room(static_cast<std::size_t>(size)));
-    if (upcoming) {
-        // A file that came from memory is taken to be followed by others that do too, which
-        // need no hint; one that was read from a disk, by others that do.
-        OpenUpcoming(*upcoming, !read || read->waited);
+    // A file that came from memory is taken to be followed by others that do too, which gain
+    // nothing from being opened early; one that was read from a disk, by others that do.
+    if (upcoming && (!read || read->waited)) {
+        OpenUpcoming(*upcoming);
     }
     if (!read) {
         record_.failure = "The file could not be read to its end.";
@@ -186,7 +183,7 @@ FileLister::Opened FileLister::Open(std::string_view name) {
     return regular_file::OpenRegularFile(PathOf(record_.name));
 }
 
-void FileLister::OpenUpcoming(std::string_view name, [[maybe_unused]] bool hint) {
+void FileLister::OpenUpcoming(std::string_view name) {
     try {
         upcomingName_.assign(name);
         upcoming_ = regular_file::OpenRegularFile(PathOf(upcomingName_));
@@ -198,7 +195,7 @@ void FileLister::OpenUpcoming(std::string_view name, [[maybe_unused]] bool hint)
 #ifdef POSIX_FADV_WILLNEED
     // A file read whole is asked for whole; a larger one is read as it is scanned.
     const auto* file = std::get_if<regular_file::OpenFile>(&*upcoming_);
-    if (hint && file != nullptr && file->size() <= kLargestTimedFile) {
+    if (file != nullptr && file->size() <= kLargestTimedFile) {
         ::posix_fadvise(file->fd(), 0, static_cast<off_t>(file->size()), POSIX_FADV_WILLNEED);
     }
 #endif

@@ -29,9 +29,9 @@ class FileLister final : private scanner::EventObserver {
     FileLister() = default;
 
     // Lists the file; the record is valid until the next call. When the name the next call
-    // will list is known, that file is opened once this one is read, and, when this one came
-    // from a disk, the system told to begin reading it, so that its reading goes on while this
-    // one is scanned rather than after: still one file is being read at a time.
+    // will list is known and this file came from a disk, that one is opened once this one is
+    // read and the system told to begin reading it, so that its reading goes on while this one
+    // is scanned rather than after: still one file is being read at a time, and two are open.
     const Record& List(std::uint64_t index, std::string_view name,
                        std::optional<std::string_view> upcoming = std::nullopt);
 
@@ -39,8 +39,8 @@ class FileLister final : private scanner::EventObserver {
     using Opened = std::variant<regular_file::OpenFile, regular_file::OpenFailure>;
 
     Opened Open(std::string_view name);
-    // Opens the file the next call lists, and with `hint` has the system begin reading it.
-    void OpenUpcoming(std::string_view name, bool hint);
+    // Opens the file the next call lists and has the system begin reading it.
+    void OpenUpcoming(std::string_view name);
     void Listed(const scanner::MetaEvent& event) override;
     void Take(const scanner::ScanReport& report);
     void ReadAndScan(int fd, std::uint64_t size, std::optional<std::string_view> upcoming);

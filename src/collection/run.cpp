@@ -1,6 +1,10 @@
 #include "collection/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -47,6 +51,24 @@ std::size_t BatchesFor(unsigned jobs) {
 
 // A batch that grew past this for one large listing gives its room back once written.
 constexpr std::size_t kKeptRecords = 1024 * 1024;
+
+// Descriptors kept free beside two for each reader, for the walk, the list and the output.
+constexpr std::size_t kSpareDescriptors = 32;
+
+// Whether each reader may hold a second file open, to have the system read it ahead: only where
+// the system can be told to, and while the process may hold two files for each reader and some
+// to spare, so that reading ahead never takes a descriptor a reader needs.
+bool RoomToReadAhead(unsigned jobs) {
+#ifdef POSIX_FADV_WILLNEED
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+           (limit.rlim_cur == RLIM_INFINITY ||
+            limit.rlim_cur >= 2 * std::max(1u, jobs) + kSpareDescriptors);
+#else
+    (void)jobs;
+    return false;
+#endif
+}
 
 // The list of names is read this much at a time.
 constexpr std::size_t kListPiece = 64 * 1024;
@@ -146,6 +168,7 @@ class Pipeline {
           output_(output),
           messages_(options.progress),
           batches_(BatchesFor(options.jobs)),
+          readAhead_(RoomToReadAhead(options.jobs)),
           done_(batches_) {}
 
     RunEnd Run();
@@ -168,6 +191,7 @@ class Pipeline {
     int output_;
     Messages messages_;
     const std::size_t batches_;  // how many batches there are at most
+    const bool readAhead_;
     std::atomic<bool> someNotListed_ = false;
 
     // The walker's own.
@@ -339,9 +363,9 @@ void Pipeline::WalkAll() {
 
 void Pipeline::ListBatch(FileLister& lister, Batch& batch) {
     for (std::size_t i = 0; i < batch.Size(); ++i) {
-        const Record& record =
-            lister.List(batch.Index(i), batch.Name(i),
-                        i + 1 < batch.Size() ? std::optional(batch.Name(i + 1)) : std::nullopt);
+        const Record& record = lister.List(
+            batch.Index(i), batch.Name(i),
+            readAhead_ && i + 1 < batch.Size() ? std::optional(batch.Name(i + 1)) : std::nullopt);
         switch (options_.form) {
             case OutputForm::JsonLines:
                 AppendJson(batch.records, record);
