@@ -56,6 +56,10 @@ compare() { # label jobs cold
     # Warm, each is timed three times in turn and the fastest kept, so that a moment when others
     # load the machine does not count; cold, once, since every round empties the cache again.
     for _ in 1 2 3; do
+        # Each round writes a new file: emptying the last round's output inside the timed
+        # command would count freeing it, and ext4's flush of a file rewritten after it was
+        # truncated, against the listing.
+        rm -f "$work/out.jsonl"
         [ "$3" = cold ] && drop_caches
         listed=$(smaller "$listed" \
             "$(cd "$tree" && seconds sh -c "'$list' --quiet --json -j $jobs . >'$work/out.jsonl'")")

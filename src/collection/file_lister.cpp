@@ -1,6 +1,10 @@
 #include "collection/file_lister.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/uio.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -28,9 +32,27 @@ constexpr std::size_t kKeptBuffer = 4 * 1024 * 1024;
 
 constexpr std::size_t kHeaderSize = 14;
 
-// Reads until `bytes` is full or the file ends; the count read, or nothing on a failed read.
-std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
+// What reading a file found: how many bytes, and whether some had to come from a disk rather
+// than all from memory (or whether the system could not tell).
+struct FileRead {
+    std::size_t count;
+    bool waited;
+};
+
+// Reads until `bytes` is full or the file ends; nothing on a failed read.
+std::optional<FileRead> ReadFully(int fd, std::span<std::uint8_t> bytes) {
     std::size_t filled = 0;
+    bool waited = true;
+#ifdef RWF_NOWAIT
+    // First what memory holds, which says whether the file was there whole; the rest, if any,
+    // as usual.
+    iovec whole{bytes.data(), bytes.size()};
+    const auto held = ::preadv2(fd, &whole, 1, -1, RWF_NOWAIT);
+    if (held >= 0) {
+        filled = static_cast<std::size_t>(held);
+        waited = filled < bytes.size();
+    }
+#endif
     while (filled < bytes.size()) {
         const auto count = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (count < 0 && errno == EINTR) {
@@ -44,7 +66,7 @@ std::optional<std::size_t> ReadFully(int fd, std::span<std::uint8_t> bytes) {
         }
         filled += static_cast<std::size_t>(count);
     }
-    return filled;
+    return FileRead{filled, waited};
 }
 
 // A descriptor's bytes, read a buffer at a time, that keeps the header it hands out.
@@ -122,8 +144,9 @@ void FileLister::Take(const scanner::ScanReport& report) {
     record_.tracks = state_.TrackCount;
 }
 
-void FileLister::ReadAndScan(int fd, std::uint64_t size) {
+void FileLister::ReadAndScan(int fd, std::uint64_t size, std::optional<std::string_view> upcoming) {
     if (size > kLargestTimedFile) {
+        // Read as it is scanned: the next file is opened in its turn.
         DescriptorSource source(fd);
         Take(scanner::ExamineBytes(source, state_, lines_, {}, scanner::kMostBytesScanned, this));
         record_.division = DivisionOf(source.Header());
@@ -131,14 +154,19 @@ void FileLister::ReadAndScan(int fd, std::uint64_t size) {
     }
     // What was measured through the descriptor is what is read; a file cut shorter meanwhile is
     // listed as far as it goes.
-    const auto count = ReadFully(fd, Room(static_cast<std::size_t>(size)));
-    if (!count) {
+    const auto read = ReadFully(fd, Room(static_cast<std::size_t>(size)));
+    // A file that came from memory is taken to be followed by others that do too, which gain
+    // nothing from being opened early; one that was read from a disk, by others that do.
+    if (upcoming && (!read || read->waited)) {
+        OpenUpcoming(*upcoming);
+    }
+    if (!read) {
         record_.failure = "The file could not be read to its end.";
         lines_.StartListing();
         record_.lines = &lines_;
         return;
     }
-    std::span<const std::uint8_t> file(bytes_.get(), *count);
+    std::span<const std::uint8_t> file(bytes_.get(), read->count);
     Take(scanner::ExamineInPlace(file, state_, lines_, scanner::kMostBytesScanned, this));
     record_.division = DivisionOf(file);
     if (record_.listed) {
@@ -150,9 +178,32 @@ void FileLister::ReadAndScan(int fd, std::uint64_t size) {
     }
 }
 
-const Record& FileLister::List(std::uint64_t index, std::string name) {
+FileLister::Opened FileLister::Open(std::string_view name) {
+    record_.name.assign(name);
+    return regular_file::OpenRegularFile(PathOf(record_.name));
+}
+
+void FileLister::OpenUpcoming(std::string_view name) {
+    try {
+        upcomingName_.assign(name);
+        upcoming_ = regular_file::OpenRegularFile(PathOf(upcomingName_));
+    } catch (const std::bad_alloc&) {
+        // The next call opens it again, and says so if memory is still short.
+        upcoming_.reset();
+        return;
+    }
+#ifdef POSIX_FADV_WILLNEED
+    // A file read whole is asked for whole; a larger one is read as it is scanned.
+    const auto* file = std::get_if<regular_file::OpenFile>(&*upcoming_);
+    if (file != nullptr && file->size() <= kLargestTimedFile) {
+        ::posix_fadvise(file->fd(), 0, static_cast<off_t>(file->size()), POSIX_FADV_WILLNEED);
+    }
+#endif
+}
+
+const Record& FileLister::List(std::uint64_t index, std::string_view name,
+                               std::optional<std::string_view> upcoming) {
     record_.index = index;
-    record_.name = std::move(name);
     record_.listed = false;
     record_.failure.clear();
     record_.cut = false;
@@ -164,17 +215,31 @@ const Record& FileLister::List(std::uint64_t index, std::string name) {
     record_.seconds.reset();
     record_.damaged = false;
     try {
-        auto opened = regular_file::OpenRegularFile(PathOf(record_.name));
-        if (auto* failure = std::get_if<regular_file::OpenFailure>(&opened)) {
-            record_.failure = regular_file::FailureText(*failure);
-            return record_;
+        std::optional<Opened> opened;
+        if (upcoming_ && upcomingName_ == name) {
+            opened.swap(upcoming_);
+            record_.name.swap(upcomingName_);
+        } else {
+            upcoming_.reset();
+            opened = Open(name);
         }
-        const auto& file = std::get<regular_file::OpenFile>(opened);
-        ReadAndScan(file.fd(), file.size());
+        if (auto* failure = std::get_if<regular_file::OpenFailure>(&*opened)) {
+            record_.failure = regular_file::FailureText(*failure);
+        } else {
+            const auto& file = std::get<regular_file::OpenFile>(*opened);
+            ReadAndScan(file.fd(), file.size(), upcoming);
+        }
     } catch (const std::bad_alloc&) {
         record_.listed = false;
         record_.lines = nullptr;
         record_.failure = "There is not enough memory to scan the file.";
+        if (record_.name != name) {
+            try {
+                record_.name.assign(name);
+            } catch (const std::bad_alloc&) {
+                record_.name.clear();  // no room for the name: the record says so without it
+            }
+        }
     }
     if (room_ > kKeptBuffer) {
         bytes_.reset();

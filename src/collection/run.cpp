@@ -1,6 +1,10 @@
 #include "collection/run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -10,9 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 
 #include "collection/file_lister.h"
@@ -27,20 +32,46 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kProgram = "brindal-list";
 
-// Records a reader may finish ahead of the one the output waits for, per reader: enough that one
-// slow file does not idle the others, few enough that the records held stay a handful.
-constexpr std::size_t kWindowPerJob = 16;
-// With few readers the window is still this wide, so that the writer is woken once every many
-// records rather than every few.
-constexpr std::size_t kLeastWindow = 256;
+// A batch holds up to this many names, so that the threads meet once for many files rather than
+// once for each.
+constexpr std::size_t kNamesAtOnce = 64;
+// Batches that may be on their way at once: one for each reader and seven more, so that one
+// slow file, or a writer or walker that the system set aside for a moment, does not idle the
+// readers; but no more spare ones than a few hundred, so that with many readers the records
+// held stay within some megabytes for each of them.
+constexpr std::size_t kSpareBatchesPerJob = 7;
+constexpr std::size_t kMostSpareBatches = 240;
+constexpr std::size_t kLeastBatches = 16;
 
-// Names found in a folder go to the readers this many at a time, and a reader takes up to this
-// many when there are plenty, so that the threads meet at the lock less often than once a file.
-constexpr std::size_t kNamesAtOnce = 16;
-constexpr std::size_t kTakenAtOnce = 4;
+std::size_t BatchesFor(unsigned jobs) {
+    const std::size_t readers = std::max(1u, jobs);
+    return std::max(kLeastBatches,
+                    readers + std::min(kSpareBatchesPerJob * readers, kMostSpareBatches));
+}
 
-// The output is written in pieces of about this size.
-constexpr std::size_t kWritePiece = 64 * 1024;
+// A batch that grew past this for one large listing gives its room back once written.
+constexpr std::size_t kKeptRecords = 1024 * 1024;
+
+// Descriptors kept free beside two for each reader, for the walk, the list and the output.
+constexpr std::size_t kSpareDescriptors = 32;
+
+// Whether each reader may hold a second file open, to have the system read it ahead: only where
+// the system can be told to, and while the process may hold two files for each reader and some
+// to spare, so that reading ahead never takes a descriptor a reader needs.
+bool RoomToReadAhead(unsigned jobs) {
+#ifdef POSIX_FADV_WILLNEED
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+           (limit.rlim_cur == RLIM_INFINITY ||
+            limit.rlim_cur >= 2 * std::max(1u, jobs) + kSpareDescriptors);
+#else
+    (void)jobs;
+    return false;
+#endif
+}
+
+// The list of names is read this much at a time.
+constexpr std::size_t kListPiece = 64 * 1024;
 
 constexpr auto kProgressEvery = std::chrono::milliseconds(250);
 
@@ -90,15 +121,44 @@ class Messages {
     bool progress_;
 };
 
-// A record's bytes and what it has to say on standard error, which the writer says in order.
-struct Written {
-    std::string record;
-    std::string message;
-};
+// Names handed to one reader together, and the records it listed of them, which the writer
+// writes together. A batch is made once and used again and again.
+class Batch {
+  public:
+    std::uint64_t number = 0;  // its place in the output, from 0
+    std::string records;       // the files' records, in order
+    std::string messages;      // what they have to say on standard error, in order
 
-struct Job {
-    std::uint64_t index;
-    std::string name;
+    std::size_t Size() const { return indexes_.size(); }
+    bool Full() const { return Size() >= kNamesAtOnce; }
+    std::uint64_t Index(std::size_t i) const { return indexes_[i]; }
+    std::string_view Name(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(names_).substr(begin, ends_[i] - begin);
+    }
+
+    void Add(std::uint64_t index, std::string_view name) {
+        indexes_.push_back(index);
+        names_ += name;
+        ends_.push_back(names_.size());
+    }
+
+    // Empty again, keeping its room unless one listing made it large.
+    void Clear() {
+        indexes_.clear();
+        names_.clear();
+        ends_.clear();
+        records.clear();
+        messages.clear();
+        if (records.capacity() > kKeptRecords) {
+            records.shrink_to_fit();
+        }
+    }
+
+  private:
+    std::vector<std::uint64_t> indexes_;  // each file's index among all the files named
+    std::string names_;                   // the names end to end
+    std::vector<std::size_t> ends_;       // where each name ends in names_
 };
 
 class Pipeline {
@@ -107,192 +167,250 @@ class Pipeline {
         : options_(options),
           output_(output),
           messages_(options.progress),
-          window_(std::max(kLeastWindow, kWindowPerJob * std::max(1u, options.jobs))),
-          slots_(window_) {}
+          batches_(BatchesFor(options.jobs)),
+          readAhead_(RoomToReadAhead(options.jobs)),
+          done_(batches_) {}
 
     RunEnd Run();
 
   private:
     void WalkAll();
     void ReadNames(std::FILE* from);
-    void HandOn(std::string name);
-    void HandOnFound();
+    void HandOn(std::string_view name);
+    void HandOnFilling();
+    void HandOnIfWaited();
+    Batch* FreeBatch();
     void ListFiles();
+    void ListBatch(FileLister& lister, Batch& batch);
     void WriteAll();
+    void GiveBack(const std::vector<Batch*>& written);
     void Write(std::string_view bytes);
-    void ShowProgress(Clock::time_point start, bool walking, std::uint64_t queued);
+    void ShowProgress(Clock::time_point start, bool walking);
 
     const RunOptions& options_;
     int output_;
     Messages messages_;
-    const std::size_t window_;
+    const std::size_t batches_;  // how many batches there are at most
+    const bool readAhead_;
     std::atomic<bool> someNotListed_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable queueRoom_;    // the walker waits for room in the queue
-    std::condition_variable queueFilled_;  // the readers wait for a name or the walk's end
-    std::condition_variable windowMoved_;  // the readers wait for the output to move on
-    std::condition_variable recordReady_;  // the writer waits for the next record
-    std::deque<Job> queue_;
-    std::vector<Job> found_;  // names the walker has yet to hand on
-    bool walked_ = false;
-    std::uint64_t indexed_ = 0;  // files named or walked to, in every shard
-    std::uint64_t queued_ = 0;   // files of this shard handed to the readers
-    std::uint64_t taken_ = 0;    // of those, taken by a reader
-    std::uint64_t written_ = 0;  // of those, whose record is written
-    std::vector<std::optional<Written>> slots_;
-    unsigned readersHeld_ = 0;  // readers waiting for the output to move on
+    // The walker's own.
+    Batch* filling_ = nullptr;    // the batch it adds names to
+    std::uint64_t indexed_ = 0;   // files named or walked to, in every shard
+    std::uint64_t numbered_ = 0;  // batches handed on
 
-    // How many records, up to half the window, are ready to be written next.
-    std::size_t ReadyRecords() const {
-        std::size_t ready = 0;
-        while (ready < window_ / 2 && slots_[(written_ + ready) % window_].has_value()) {
-            ++ready;
-        }
-        return ready;
-    }
+    // Between the walker and the readers, and the batches the writer gives back.
+    std::mutex queueMutex_;
+    std::condition_variable queueFilled_;  // the readers wait for a batch or the walk's end
+    std::condition_variable batchFree_;    // the walker waits for a batch given back
+    std::deque<Batch*> queue_;
+    std::vector<std::unique_ptr<Batch>> made_;
+    std::vector<Batch*> free_;
+    bool walked_ = false;
+    // Read by the walker without the lock: while more readers wait than batches are queued, the
+    // names held go on before a folder is read, rather than wait for it.
+    std::atomic<std::size_t> waiting_ = 0;
+    std::atomic<std::size_t> queued_ = 0;
+
+    // Between the readers and the writer: the listed batches by their number, modulo batches_.
+    // No more batches than that are on their way at once, so no two share a place.
+    std::mutex doneMutex_;
+    std::condition_variable batchDone_;  // the writer waits for the next batch or the end
+    std::vector<Batch*> done_;
+    std::uint64_t next_ = 0;  // the number of the batch the writer waits for
+    bool allHanded_ = false;  // the walk has ended and every batch is numbered
+    std::uint64_t handed_ = 0;
+
+    // For the progress line.
+    std::atomic<std::uint64_t> filesQueued_ = 0;
+    std::uint64_t filesWritten_ = 0;
 };
 
-void Pipeline::HandOn(std::string name) {
+void Pipeline::HandOn(std::string_view name) {
     const std::uint64_t index = indexed_++;
-    if (!InShard(name, options_.shard)) {
+    if (options_.shard.count > 1 && !InShard(name, options_.shard)) {
         return;
     }
-    found_.push_back({index, std::move(name)});
-    if (found_.size() >= kNamesAtOnce) {
-        HandOnFound();
+    if (filling_ == nullptr) {
+        filling_ = FreeBatch();
+    }
+    filling_->Add(index, name);
+    if (filling_->Full()) {
+        HandOnFilling();
     }
 }
 
-void Pipeline::HandOnFound() {
-    if (found_.empty()) {
+void Pipeline::HandOnIfWaited() {
+    if (waiting_.load(std::memory_order_relaxed) > queued_.load(std::memory_order_relaxed)) {
+        HandOnFilling();
+    }
+}
+
+Batch* Pipeline::FreeBatch() {
+    std::unique_lock lock(queueMutex_);
+    if (free_.empty() && made_.size() < batches_) {
+        return made_.emplace_back(std::make_unique<Batch>()).get();
+    }
+    batchFree_.wait(lock, [&] { return !free_.empty(); });
+    Batch* const batch = free_.back();
+    free_.pop_back();
+    return batch;
+}
+
+void Pipeline::HandOnFilling() {
+    if (filling_ == nullptr) {
         return;
     }
-    std::unique_lock lock(mutex_);
-    queueRoom_.wait(lock, [&] { return queue_.size() < window_; });
-    const bool wasEmpty = queue_.empty();
-    std::move(found_.begin(), found_.end(), std::back_inserter(queue_));
-    queued_ += found_.size();
-    if (wasEmpty && found_.size() > 1) {
-        queueFilled_.notify_all();
-    } else if (wasEmpty) {
-        queueFilled_.notify_one();
+    filling_->number = numbered_++;
+    filesQueued_ += filling_->Size();
+    {
+        const std::lock_guard lock(queueMutex_);
+        queue_.push_back(filling_);
+        ++queued_;
     }
-    found_.clear();
+    filling_ = nullptr;
+    queueFilled_.notify_one();
+}
+
+// Reads what is there of the list, up to `bytes.size()`; 0 at its end, nothing on a failure.
+std::optional<std::size_t> ReadSome(std::FILE* from, std::span<char> bytes) {
+#ifdef _WIN32
+    const int fd = ::_fileno(from);
+#else
+    const int fd = ::fileno(from);
+#endif
+    for (;;) {
+        const auto count = ::read(fd, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(count);
+    }
 }
 
 void Pipeline::ReadNames(std::FILE* from) {
     Walker walker(
-        options_.follow, [this](std::string name) { HandOn(std::move(name)); },
+        options_.follow, [this](std::string_view name) { HandOn(name); },
         [this](const std::string& name, const std::string& reason) {
             someNotListed_ = true;
             messages_.Say(name, reason);
-        });
-    // What each name named goes to the readers before the next name is read, so that names
-    // that come slowly are listed as they come.
+        },
+        [this] { HandOnIfWaited(); });
     for (const auto& name : options_.names) {
         walker.Walk(name);
-        HandOnFound();
+        HandOnFilling();
     }
     if (from == nullptr) {
         return;
     }
+    // The list is read as it comes, and what its names named goes to the readers before a read
+    // that may wait, so that names that come slowly are listed as they come.
+    std::vector<char> piece(kListPiece);
     std::string name;
-    for (int c = std::getc(from);; c = std::getc(from)) {
-        if (c == EOF || c == options_.separator) {
+    const auto named = [&] {
 #ifdef _WIN32
-            if (options_.separator == '\n' && name.ends_with('\r')) {
-                name.pop_back();
-            }
-#endif
-            if (!name.empty()) {
-                walker.Walk(name);
-                HandOnFound();
-            }
-            name.clear();
-            if (c == EOF) {
-                break;
-            }
-            continue;
+        if (options_.separator == '\n' && name.ends_with('\r')) {
+            name.pop_back();
         }
-        name += static_cast<char>(c);
-    }
-    if (std::ferror(from)) {
-        someNotListed_ = true;
-        messages_.Say("--from", "The list of names could not be read to its end.");
+#endif
+        if (!name.empty()) {
+            walker.Walk(name);
+        }
+        name.clear();
+    };
+    for (;;) {
+        HandOnFilling();
+        const auto count = ReadSome(from, piece);
+        if (!count) {
+            named();
+            someNotListed_ = true;
+            messages_.Say("--from", "The list of names could not be read to its end.");
+            return;
+        }
+        if (*count == 0) {
+            named();
+            return;
+        }
+        std::string_view text(piece.data(), *count);
+        for (auto end = text.find(options_.separator); end != std::string_view::npos;
+             end = text.find(options_.separator)) {
+            name += text.substr(0, end);
+            named();
+            text.remove_prefix(end + 1);
+        }
+        name += text;
     }
 }
 
 void Pipeline::WalkAll() {
     ReadNames(options_.from);
-    const std::lock_guard lock(mutex_);
-    walked_ = true;
+    HandOnFilling();
+    {
+        const std::lock_guard lock(queueMutex_);
+        walked_ = true;
+    }
     queueFilled_.notify_all();
-    recordReady_.notify_one();
+    {
+        const std::lock_guard lock(doneMutex_);
+        allHanded_ = true;
+        handed_ = numbered_;
+    }
+    batchDone_.notify_one();
+}
+
+void Pipeline::ListBatch(FileLister& lister, Batch& batch) {
+    for (std::size_t i = 0; i < batch.Size(); ++i) {
+        const Record& record = lister.List(
+            batch.Index(i), batch.Name(i),
+            readAhead_ && i + 1 < batch.Size() ? std::optional(batch.Name(i + 1)) : std::nullopt);
+        switch (options_.form) {
+            case OutputForm::JsonLines:
+                AppendJson(batch.records, record);
+                break;
+            case OutputForm::Raw:
+                AppendRaw(batch.records, record);
+                break;
+            case OutputForm::Text:
+                AppendText(batch.records, record);
+                break;
+        }
+        if (!record.failure.empty()) {
+            someNotListed_ = true;
+            batch.messages += Messages::Message(record.name, record.failure);
+        }
+    }
 }
 
 void Pipeline::ListFiles() {
     FileLister lister;
-    std::string out;
-    std::vector<Job> jobs;
-    std::vector<Written> done;
-    const std::size_t readers = std::max(1u, options_.jobs);
     for (;;) {
-        std::uint64_t seat = 0;  // the first of the seats taken
+        Batch* batch = nullptr;
         {
-            std::unique_lock lock(mutex_);
-            queueFilled_.wait(lock, [&] { return !queue_.empty() || walked_; });
+            std::unique_lock lock(queueMutex_);
+            if (queue_.empty() && !walked_) {
+                ++waiting_;
+                queueFilled_.wait(lock, [&] { return !queue_.empty() || walked_; });
+                --waiting_;
+            }
             if (queue_.empty()) {
                 return;
             }
-            // Several names only when there are enough for every reader to have as many.
-            const std::size_t take =
-                std::clamp<std::size_t>(queue_.size() / readers, 1, kTakenAtOnce);
-            jobs.clear();
-            for (std::size_t i = 0; i < take; ++i) {
-                jobs.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
-            seat = taken_;
-            taken_ += take;
-            // The walker is woken once half the queue is free rather than for every name, and
-            // the writer once half the window is ready, so that threads do not trade places for
-            // each file.
-            if (queue_.size() <= window_ / 2 && queue_.size() + take > window_ / 2) {
-                queueRoom_.notify_one();
-            }
-            ++readersHeld_;
-            windowMoved_.wait(lock, [&] { return seat + take <= written_ + window_; });
-            --readersHeld_;
+            batch = queue_.front();
+            queue_.pop_front();
+            --queued_;
         }
-        done.clear();
-        for (Job& job : jobs) {
-            const Record& record = lister.List(job.index, std::move(job.name));
-            out.clear();
-            switch (options_.form) {
-                case OutputForm::JsonLines:
-                    AppendJson(out, record);
-                    break;
-                case OutputForm::Raw:
-                    AppendRaw(out, record);
-                    break;
-                case OutputForm::Text:
-                    AppendText(out, record);
-                    break;
-            }
-            // A copy of its own size goes on; `out` keeps its room for the next record.
-            Written& written = done.emplace_back(Written{out, {}});
-            if (!record.failure.empty()) {
-                someNotListed_ = true;
-                written.message = Messages::Message(record.name, record.failure);
-            }
+        ListBatch(lister, *batch);
+        bool awaited = false;
+        {
+            const std::lock_guard lock(doneMutex_);
+            done_[batch->number % batches_] = batch;
+            awaited = batch->number == next_;
         }
-        const std::lock_guard lock(mutex_);
-        for (Written& written : done) {
-            slots_[seat++ % window_] = std::move(written);
-        }
-        if (walked_ || readersHeld_ > 0 || ReadyRecords() >= window_ / 2) {
-            recordReady_.notify_one();
+        if (awaited) {
+            batchDone_.notify_one();
         }
     }
 }
@@ -317,64 +435,69 @@ void Pipeline::Write(std::string_view bytes) {
     }
 }
 
-void Pipeline::ShowProgress(Clock::time_point start, bool walking, std::uint64_t queued) {
+void Pipeline::ShowProgress(Clock::time_point start, bool walking) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double rate = seconds > 0 ? static_cast<double>(written_) / seconds : 0;
-    std::string line = std::to_string(written_) + " files, " +
+    const double rate = seconds > 0 ? static_cast<double>(filesWritten_) / seconds : 0;
+    std::string line = std::to_string(filesWritten_) + " files, " +
                        std::to_string(static_cast<std::uint64_t>(rate)) + " files/s";
     if (!walking && rate > 0) {
-        const auto left = static_cast<std::uint64_t>(static_cast<double>(queued - written_) / rate);
+        const auto left = static_cast<std::uint64_t>(
+            static_cast<double>(filesQueued_.load() - filesWritten_) / rate);
         line += ", " + std::to_string(left) + " s left";
     }
     messages_.Progress(line);
 }
 
+void Pipeline::GiveBack(const std::vector<Batch*>& written) {
+    for (Batch* batch : written) {
+        batch->Clear();
+    }
+    {
+        const std::lock_guard lock(queueMutex_);
+        free_.insert(free_.end(), written.begin(), written.end());
+    }
+    batchFree_.notify_one();
+}
+
 void Pipeline::WriteAll() {
     const auto start = Clock::now();
     auto shown = start;
-    std::string pending;
+    std::vector<Batch*> ready;
     for (;;) {
         bool walking = false;
-        std::uint64_t queued = 0;
+        ready.clear();
         {
-            std::unique_lock lock(mutex_);
-            const auto ready = [&] {
-                return slots_[written_ % window_].has_value() || (walked_ && written_ == queued_);
-            };
-            if (!ready() && !pending.empty()) {
-                // Nothing more is ready now: what is held goes out while the readers work.
-                lock.unlock();
-                Write(pending);
-                pending.clear();
-                lock.lock();
-            }
-            recordReady_.wait_for(lock, kProgressEvery, ready);
-            if (walked_ && written_ == queued_) {
+            std::unique_lock lock(doneMutex_);
+            const auto ended = [&] { return allHanded_ && next_ == handed_; };
+            batchDone_.wait_for(lock, kProgressEvery,
+                                [&] { return done_[next_ % batches_] != nullptr || ended(); });
+            if (ended()) {
                 break;
             }
-            while (slots_[written_ % window_].has_value() && pending.size() < kWritePiece) {
-                auto& slot = slots_[written_ % window_];
-                pending += slot->record;
-                if (!slot->message.empty()) {
-                    messages_.Say(slot->message);
-                }
-                slot.reset();
-                ++written_;
+            // Every batch listed in a row goes out now; the readers may fill their places
+            // meanwhile, since they are numbered past them.
+            while (Batch*& batch = done_[next_ % batches_]) {
+                ready.push_back(batch);
+                batch = nullptr;
+                ++next_;
             }
-            windowMoved_.notify_all();
-            walking = !walked_;
-            queued = queued_;
+            walking = !allHanded_;
         }
-        if (pending.size() >= kWritePiece) {
-            Write(pending);
-            pending.clear();
+        for (const Batch* batch : ready) {
+            if (!batch->messages.empty()) {
+                messages_.Say(batch->messages);
+            }
+            Write(batch->records);
+            filesWritten_ += batch->Size();
+        }
+        if (!ready.empty()) {
+            GiveBack(ready);
         }
         if (Clock::now() - shown >= kProgressEvery) {
             shown = Clock::now();
-            ShowProgress(start, walking, queued);
+            ShowProgress(start, walking);
         }
     }
-    Write(pending);
     messages_.Progress("");
 }
 

@@ -121,6 +121,9 @@ void Walker::Walk(const std::string& named) {
 }
 
 void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside) {
+    if (reading_) {
+        reading_();
+    }
     const fs::path path = PathOf(folder);
     std::error_code error;
     fs::path real = fs::canonical(path, error);
@@ -142,8 +145,14 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     inside.push_back(std::move(real));
+    std::string name;
     for (auto& entry : entries) {
-        std::string name = Joined(folder, entry.name);
+        // One name's room serves every entry.
+        name.assign(folder);
+        if (!folder.ends_with('/')) {
+            name += '/';
+        }
+        name += entry.name;
         bool inner = entry.folder;
         if (entry.link) {
             std::error_code linkError;
@@ -155,7 +164,7 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
         if (inner) {
             WalkFolder(name, inside);
         } else if (HasMidiName(entry.name)) {
-            found_(std::move(name));
+            found_(name);
         }
     }
     inside.pop_back();

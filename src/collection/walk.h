@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brindal::collection {
@@ -20,11 +21,16 @@ bool HasMidiName(std::string_view name);
 // with a MIDI name is handed on like any file: its reader refuses it without opening it to read.
 class Walker {
   public:
-    using FileFound = std::function<void(std::string name)>;
+    using FileFound = std::function<void(std::string_view name)>;
     using Problem = std::function<void(const std::string& name, const std::string& reason)>;
+    // Called before a folder is read, which may wait for the disk.
+    using Reading = std::function<void()>;
 
-    Walker(bool follow, FileFound found, Problem problem)
-        : follow_(follow), found_(std::move(found)), problem_(std::move(problem)) {}
+    Walker(bool follow, FileFound found, Problem problem, Reading reading = {})
+        : follow_(follow),
+          found_(std::move(found)),
+          problem_(std::move(problem)),
+          reading_(std::move(reading)) {}
 
     void Walk(const std::string& named);
 
@@ -34,6 +40,7 @@ class Walker {
     bool follow_;
     FileFound found_;
     Problem problem_;
+    Reading reading_;
 };
 
 }  // namespace brindal::collection

@@ -60,73 +60,117 @@ int ChannelDataBytes(int status) {
     return (status & 0xE0) == 0xC0 ? 1 : 2;  // program change and channel pressure take one
 }
 
-// Four events as most notes are stored, one to a lane: a one-byte delta time in the low byte, a
-// status byte of a channel message with two data bytes, and the two data bytes.
+// Events as most notes are stored, one to a lane of 32 bits: a one-byte delta time in the low
+// byte, a status byte of a channel message with two data bytes, and the two data bytes. Four to
+// a vector everywhere, eight where the processor has AVX2.
 using FourEvents = std::uint32_t __attribute__((vector_size(16)));
+using EightEvents = std::uint32_t __attribute__((vector_size(32)));
 
-using FourFlags = std::int32_t __attribute__((vector_size(16)));
+// The flags of a vector of events, all ones or all zeros in each lane: what comparing gives.
+template <typename Events>
+using FlagsOf = decltype(Events{} == Events{});
 
-// All ones in the lanes that are such an event: a status of 0x8- to 0xB- or 0xE-, with the
-// delta time and the data bytes below 0x80.
-FourFlags PlainLanes(FourEvents events) {
-    const FourEvents kept = events & 0x8080F080u;  // the high bits and the status byte's nibble
-    return ((kept & 0xFFFFCFFFu) == 0x8000u) | (kept == 0xE000u);
+// Vectors go by reference: the width of one passed by value would depend on the instructions
+// each function is built for.
+template <typename Events>
+[[gnu::always_inline]] inline void Load(const std::uint8_t* at, Events& events) {
+    std::memcpy(&events, at, sizeof events);
 }
 
-bool AllSet(FourFlags flags) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &flags, sizeof halves);
-    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+// Clears the flags of the lanes that are no such event: all but a status of 0x8- to 0xB- or
+// 0xE-, with the delta time and the data bytes below 0x80.
+template <typename Events>
+[[gnu::always_inline]] inline void KeepPlainLanes(const Events& events, FlagsOf<Events>& plain) {
+    const Events kept = events & 0x8080F080u;  // the high bits and the status byte's nibble
+    plain &= ((kept & 0xFFFFCFFFu) == 0x8000u) | (kept == 0xE000u);
 }
 
-// Adds the delta times of the groups of four events at `at` to `deltas` and takes them, if they
-// are all plain.
-template <std::size_t kGroups>
-bool TakePlainGroups(const std::uint8_t*& at, FourEvents& deltas) {
-    FourEvents events[kGroups];
-    for (std::size_t group = 0; group < kGroups; ++group) {
-        std::memcpy(&events[group], at + group * sizeof(FourEvents), sizeof(FourEvents));
+template <typename Flags>
+[[gnu::always_inline]] inline bool AllSet(const Flags& flags) {
+    std::uint64_t words[sizeof flags / 8];
+    std::memcpy(words, &flags, sizeof words);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const std::uint64_t word : words) {
+        all &= word;
     }
-    FourFlags plain = PlainLanes(events[0]);
-    for (std::size_t group = 1; group < kGroups; ++group) {
-        plain &= PlainLanes(events[group]);
+    return all == ~std::uint64_t{0};
+}
+
+// Adds the delta times of the groups of events at `at` to `deltas` and takes them, if they are
+// all plain.
+template <std::size_t kGroups, typename Events>
+[[gnu::always_inline]] inline bool TakePlainGroups(const std::uint8_t*& at, Events& deltas) {
+    FlagsOf<Events> plain = ~FlagsOf<Events>{};
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        Events events;
+        Load(at + group * sizeof events, events);
+        KeepPlainLanes(events, plain);
     }
     if (!AllSet(plain)) {
         return false;
     }
-    for (const FourEvents& group : events) {
-        deltas += group & 0x7F;
+    for (std::size_t group = 0; group < kGroups; ++group) {
+        Events events;
+        Load(at + group * sizeof events, events);
+        deltas += events & 0x7F;
     }
-    at += sizeof events;
+    at += kGroups * sizeof(Events);
     return true;
 }
 
-// Takes the plain events from `at` on, sixteen at a time while they last and then four, adding
-// their delta times to `tick`; the status of the last one taken becomes the running status.
-// The event-by-event loop takes the rest, and would read these the same way, only slower.
-const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* stop,
-                                    std::uint64_t& tick, int& running) {
-    if constexpr (std::endian::native != std::endian::little) {
-        return at;
-    }
+// Takes the plain events from `at` on, four vectors at a time while they last and then one,
+// adding their delta times to `tick`; the status of the last one taken becomes the running
+// status. The event-by-event loop takes the rest, and would read these the same way, only
+// slower.
+template <typename Events>
+[[gnu::always_inline]] inline const std::uint8_t* TakePlainEventsIn(const std::uint8_t* at,
+                                                                    const std::uint8_t* stop,
+                                                                    std::uint64_t& tick,
+                                                                    int& running) {
+    constexpr std::ptrdiff_t kVector = sizeof(Events);
     // Each lane adds at most 4 * 127 a round: its sum is taken before it could overflow.
     constexpr std::size_t kRoundsPerSum = std::size_t{1} << 24;
     const std::uint8_t* const first = at;
     for (bool more = true; more;) {
-        FourEvents deltas{};
+        Events deltas{};
         std::size_t round = 0;
-        while (round < kRoundsPerSum && stop - at >= 64 && TakePlainGroups<4>(at, deltas)) {
+        while (round < kRoundsPerSum && stop - at >= 4 * kVector &&
+               TakePlainGroups<4>(at, deltas)) {
             ++round;
         }
         more = round == kRoundsPerSum;
-        while (!more && stop - at >= 16 && TakePlainGroups<1>(at, deltas)) {
+        while (!more && stop - at >= kVector && TakePlainGroups<1>(at, deltas)) {
         }
-        tick += std::uint64_t{deltas[0]} + deltas[1] + deltas[2] + deltas[3];
+        for (std::size_t lane = 0; lane < sizeof(Events) / 4; ++lane) {
+            tick += deltas[lane];
+        }
     }
     if (at != first) {
         running = at[-3];
     }
     return at;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] const std::uint8_t* TakePlainEventsAvx2(const std::uint8_t* at,
+                                                                const std::uint8_t* stop,
+                                                                std::uint64_t& tick, int& running) {
+    return TakePlainEventsIn<EightEvents>(at, stop, tick, running);
+}
+#endif
+
+const std::uint8_t* TakePlainEvents(const std::uint8_t* at, const std::uint8_t* stop,
+                                    std::uint64_t& tick, int& running) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return at;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        return TakePlainEventsAvx2(at, stop, tick, running);
+    }
+#endif
+    return TakePlainEventsIn<FourEvents>(at, stop, tick, running);
 }
 
 // Walks one track's events; stops at End of Track or at the first event that cannot be read

@@ -5,6 +5,7 @@ Usage: list_command_test.py BRINDAL_LIST FIXTURES_FOLDER
 """
 import json
 import os
+import select
 import struct
 import subprocess
 import sys
@@ -177,6 +178,23 @@ class Collection(unittest.TestCase):
         result = run("--json", "--from", "-", stdin=b"x/one.mid\n\nx\n")
         self.assertEqual([r["name"] for r in records(result.stdout)],
                          ["x/one.mid", "x/one.mid", "x/two\nlines.mid"])
+
+    def test_names_that_come_slowly_are_listed_as_they_come(self):
+        self.write("a.mid", midi(meta(3, b"a")))
+        with subprocess.Popen([PROGRAM, "--json", "--from", "-"], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE) as listing:
+            try:
+                for index in range(3):
+                    listing.stdin.write(b"a.mid\n")
+                    listing.stdin.flush()
+                    ready, _, _ = select.select([listing.stdout], [], [], TIMEOUT)
+                    self.assertTrue(ready, "the record of a name comes before the next name")
+                    record = json.loads(listing.stdout.readline())
+                    self.assertEqual((record["index"], record["name"]), (index, "a.mid"))
+                listing.stdin.close()
+                self.assertEqual(listing.wait(timeout=TIMEOUT), 0)
+            finally:
+                listing.kill()
 
     def test_a_full_disk_is_an_error(self):
         self.tree(3)

@@ -39,7 +39,7 @@ const Events kOneSecondMelody =
     Events{}.NoteOn(0, 0, 60).NoteOff(480, 0, 60).NoteOn(0, 0, 62).NoteOff(480, 0, 62).End();
 
 // Pairs of a note on and its note off, each a four-byte event `delta` ticks after the last: the
-// shape most notes are stored in, which the timing reads four events at a time.
+// shape most notes are stored in, which the timing reads several events at a time.
 Events& Notes(Events& events, int pairs, std::uint32_t delta) {
     for (int i = 0; i < pairs; ++i) {
         events.NoteOn(delta, 0, 60 + i % 12).NoteOff(delta, 0, 60 + i % 12);
@@ -69,6 +69,17 @@ std::vector<TimingCase> TimingCases() {
         Notes(bad, 6, 40).End();
         cases.push_back(
             {"a status byte inside a run of notes is damage", Smf(0, 480, {bad}), 0.5, true});
+    }
+    {
+        // Long enough for the widest vectors four at a time, and broken where one of them began.
+        Events run;
+        Notes(run, 100, 24).End();
+        cases.push_back({"a long run of notes", Smf(0, 480, {run}), 200.0 * 24 / 960, false});
+        Events bad;
+        Notes(bad, 20, 48).Raw(48, {0x90, 0x3C, 0x90});
+        Notes(bad, 20, 48).End();
+        cases.push_back({"a status byte after a long run of notes is damage", Smf(0, 480, {bad}),
+                         40.0 * 48 / 960, true});
     }
     cases.push_back({"default tempo", Smf(0, 480, {kOneSecondMelody}), 1.0, false});
     cases.push_back(
