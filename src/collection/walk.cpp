@@ -27,13 +27,6 @@ bool EndsWithNoCase(std::string_view name, std::string_view ending) {
         });
 }
 
-std::string Joined(const std::string& folder, const std::string& entry) {
-    if (folder.ends_with('/')) {
-        return folder + entry;
-    }
-    return folder + '/' + entry;
-}
-
 std::string FolderProblem(const std::error_code& error) {
     return "The folder could not be read: " + error.message() + ".";
 }
@@ -64,6 +57,13 @@ std::vector<Entry> FolderEntries(const std::string& folder, std::error_code& err
 }
 
 #else
+
+std::string Joined(const std::string& folder, const std::string& entry) {
+    if (folder.ends_with('/')) {
+        return folder + entry;
+    }
+    return folder + '/' + entry;
+}
 
 // The types the folder's listing gives are taken as they are, and the names as bytes: asking
 // for each entry's status again, or making a path of each name, would cost the walk more than
