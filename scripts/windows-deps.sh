@@ -70,6 +70,14 @@ fluidsynth_configure=(
     -Denable-pipewire=OFF -Denable-readline=OFF -Denable-openmp=OFF -Denable-portaudio=OFF
 )
 
+unpack_sources() {
+    local dsc
+    for dsc in "$work"/src/*.dsc; do
+        dpkg-source --no-check -x "$dsc" "$work/src/$(basename "${dsc%%_*}")" >/dev/null &
+    done
+    wait
+}
+
 # Each build installs into $work/prefix; those after Qt find what the earlier ones installed
 # there through pkg-config and the cross toolchain's search root.
 fetch_sources() {
@@ -87,13 +95,10 @@ fetch_sources() {
         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
     # As root, apt would hand the download to its own user, who may not write these folders.
     [ "$(id -u)" -ne 0 ] || private+=(-o APT::Sandbox::User=root)
-    apt-get "${private[@]}" -qq update
+    timed sources apt-get "${private[@]}" -qq update
     mkdir -p "$work/src"
-    (cd "$work/src" && apt-get "${private[@]}" -qq source --download-only "${@#*:}")
-    for dsc in "$work"/src/*.dsc; do
-        dpkg-source --no-check -x "$dsc" "$work/src/$(basename "${dsc%%_*}")" >/dev/null &
-    done
-    wait
+    (cd "$work/src" && timed sources apt-get "${private[@]}" -qq source --download-only "${@#*:}")
+    timed sources unpack_sources
     # What the packages made of them must carry: Debian's account of each source's licences.
     mkdir -p "$work/prefix/share/licences"
     for dsc in "$work"/src/*.dsc; do
@@ -128,9 +133,22 @@ EOF
 }
 
 step() { echo "-- $1 (at $(($(date +%s) - started)) s)"; }
+# Runs a command of a part of the build (NAME and the command), adding its time on the clock and
+# on the processors to the list that the end of the build shows.
+timed() {
+    local what=build status=0
+    case " ${*:2} " in
+    *" install "* | *" --install "*) what=install ;;
+    *configure* | *" setup "* | *" -S "*) what=configure ;;
+    esac
+    [ "$1" != sources ] || what=${2##*/}
+    local TIMEFORMAT="%R %U %S  $1 $what"
+    { time "${@:2}" 2>&3 3>&- || status=$?; } 3>&2 2>>"$cache/times"
+    return "$status"
+}
 # Runs a build command into the package's log; on failure shows the log's end.
 logged() {
-    "${@:2}" >>"$work/$1.log" 2>&1 || { tail -40 "$work/$1.log"; return 1; }
+    timed "$1" "${@:2}" >>"$work/$1.log" 2>&1 || { tail -40 "$work/$1.log"; return 1; }
 }
 
 build_cmake() {
@@ -215,6 +233,7 @@ if [ ! -f "$archive" ]; then
     work=$cache/work
     rm -rf "$work"
     mkdir -p "$work"
+    : >"$cache/times"
     fetch_sources "${sources[@]}"
     # Qt needs none of the others: it builds beside them, its configure steps and theirs, which
     # run on one processor each, filling the others.
@@ -228,11 +247,16 @@ if [ ! -f "$archive" ]; then
     build_glib "${glib_configure[@]}"
     build_fluidsynth "${fluidsynth_configure[@]}"
     wait "$qt"
-    tar -C "$work/prefix" -czf "$archive.part" .
+    timed archive tar -C "$work/prefix" -czf "$archive.part" .
     echo "$work/prefix" >"$cache/prefix"
     mv "$archive.part" "$archive"
     rm -rf "$work"
-    echo "The Windows libraries took $(($(date +%s) - started)) s to build."
+    echo "The Windows libraries took $(($(date +%s) - started)) s to build; each step's seconds" \
+        "on the clock, in user and in system time:"
+    cat "$cache/times"
+    echo "The processors' time in user and in system time, the script's own, then that of the" \
+        "commands it ran:"
+    times
 fi
 
 rm -rf "$destination"
