@@ -48,6 +48,26 @@ qt_configure=(
     # built only as part of the Direct2D plugin's font engine.
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
     -DFEATURE_accessibility=ON
+    # Widgets, dialogs and documents the program never shows (it has one window of buttons and
+    # a list, Qt's own file dialog and message boxes, and Fusion's style), and the undo stack.
+    # (The main window's tool bar stays, which the widgets' compatibility code includes; the
+    # table view and the input dialog too, which Windows' own style includes.)
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_textbrowser=OFF
+    -DFEATURE_syntaxhighlighter=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF -DFEATURE_wizard=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_movie=OFF
+    -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+    # Optimised at -O1 rather than with Qt's own -O3 for Core and Gui and -O2 for the rest: that
+    # compiles in four fifths of the time, and a window of buttons and one list draws fast at
+    # either.
+    -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+    -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG -O1" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG -O1"
 )
 ffi_configure=(--disable-static --enable-shared --disable-docs --disable-multi-os-directory)
 pcre2_configure=(--disable-static --enable-shared --enable-pcre2-8 --disable-pcre2grep-jit)
@@ -108,6 +128,13 @@ fetch_sources() {
     cat >"$work/toolchain.cmake" <<EOF
 include($root/cmake/mingw-w64-x86_64.cmake)
 list(PREPEND CMAKE_FIND_ROOT_PATH $work/prefix)
+EOF
+    # HarfBuzz is written to be compiled as one unit (its harfbuzz.cc includes its sources): so
+    # compiled, its headers are read once rather than for each of its fifty sources, in some 40
+    # seconds of one processor instead of some 300.
+    cat >"$work/qt-harfbuzz.cmake" <<EOF
+cmake_language(DEFER DIRECTORY \${CMAKE_SOURCE_DIR} CALL set_target_properties BundledHarfbuzz
+               PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 EOF
     cat >"$work/cross.ini" <<EOF
 [binaries]
@@ -237,7 +264,8 @@ if [ ! -f "$archive" ]; then
     fetch_sources "${sources[@]}"
     # Qt needs none of the others: it builds beside them, its configure steps and theirs, which
     # run on one processor each, filling the others.
-    build_cmake qt6-base "${qt_configure[@]}" &
+    build_cmake qt6-base "${qt_configure[@]}" \
+        -DCMAKE_PROJECT_QtBase_INCLUDE="$work/qt-harfbuzz.cmake" &
     qt=$!
     build_autotools libffi . . "${ffi_configure[@]}"
     build_autotools pcre2 . . "${pcre2_configure[@]}"
