@@ -75,10 +75,13 @@ zlib_configure=(--static)
 intl_configure=(--disable-static --enable-shared --disable-java --disable-csharp
     --disable-libasprintf --disable-openmp --disable-curses --without-emacs
     --without-libiconv-prefix)
+# FluidSynth takes only GLib's threads, locks and tables, which -O1 makes fast enough, in less
+# building time than -O3.
 glib_configure=(
-    --buildtype=release --wrap-mode=nodownload -Dtests=false -Dinstalled_tests=false -Dnls=disabled
-    -Dman=false -Dgtk_doc=false -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled
-    -Dlibelf=disabled -Dselinux=disabled -Dlibmount=disabled -Dxattr=false -Dglib_debug=disabled
+    --buildtype=release -Doptimization=1 --wrap-mode=nodownload -Dtests=false
+    -Dinstalled_tests=false -Dnls=disabled -Dman=false -Dgtk_doc=false -Ddtrace=false
+    -Dsystemtap=false -Dsysprof=disabled -Dlibelf=disabled -Dselinux=disabled -Dlibmount=disabled
+    -Dxattr=false -Dglib_debug=disabled
 )
 # Windows 10's API, without which FluidSynth hides the locking its WASAPI output uses.
 fluidsynth_configure=(
