@@ -30,9 +30,10 @@ cmake -S . -B build/windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
 cmake --build build/windows -j "$jobs"
 
 # The whole program, against the libraries built from Debian's sources (from their cache after
-# the first run), packed as a user downloads it. Building those libraries takes some 38
-# processor-minutes: on a machine of fewer than four processors without them cached, the stage
-# stops after the core, so that the whole test command keeps within its time there.
+# the first run), packed as a user downloads it. Building those libraries takes some 27
+# processor-minutes (under 14 minutes on two processors): on a machine of fewer than four
+# processors without them cached, the stage stops after the core, so that the whole test
+# command keeps within its time there.
 whole_program=yes
 if ! scripts/windows-deps.sh --cached && [ "$(nproc)" -lt 4 ]; then
     whole_program=
@@ -64,7 +65,7 @@ ctest --test-dir build/windows --output-on-failure -j "$jobs"
 wineserver -k 2>/dev/null || true
 if [ -z "$whole_program" ]; then
     echo "== note: the whole program for Windows was not built: its libraries are not in the" \
-        "cache, and building them takes over 20 minutes on $(nproc) processors;" \
+        "cache, and building them takes some 27 processor-minutes (under 14 minutes on two);" \
         "scripts/package-windows.sh builds and keeps them, and this stage then runs it all"
     echo "The Windows stage took $(($(date +%s) - started)) s."
     exit 0

@@ -48,6 +48,26 @@ qt_configure=(
     # built only as part of the Direct2D plugin's font engine.
     -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF
     -DFEATURE_accessibility=ON
+    # Widgets, dialogs and documents the program never shows (it has one window of buttons and
+    # a list, Qt's own file dialog and message boxes, and Fusion's style), and the undo stack.
+    # (The main window's tool bar stays, which the widgets' compatibility code includes; the
+    # table view and the input dialog too, which Windows' own style includes.)
+    -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_dockwidget=OFF
+    -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_tablewidget=OFF
+    -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF -DFEATURE_textbrowser=OFF
+    -DFEATURE_syntaxhighlighter=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
+    -DFEATURE_splashscreen=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_commandlinkbutton=OFF
+    -DFEATURE_toolbox=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
+    -DFEATURE_fontcombobox=OFF -DFEATURE_wizard=OFF -DFEATURE_errormessage=OFF
+    -DFEATURE_progressdialog=OFF -DFEATURE_undoview=OFF -DFEATURE_undocommand=OFF
+    -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF -DFEATURE_style_stylesheet=OFF
+    -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_movie=OFF
+    -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF
+    # Optimised at -O1 rather than with Qt's own -O3 for Core and Gui and -O2 for the rest: that
+    # compiles in four fifths of the time, and a window of buttons and one list draws fast at
+    # either.
+    -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+    -DCMAKE_C_FLAGS_RELEASE="-DNDEBUG -O1" -DCMAKE_CXX_FLAGS_RELEASE="-DNDEBUG -O1"
 )
 ffi_configure=(--disable-static --enable-shared --disable-docs --disable-multi-os-directory)
 pcre2_configure=(--disable-static --enable-shared --enable-pcre2-8 --disable-pcre2grep-jit)
@@ -55,10 +75,13 @@ zlib_configure=(--static)
 intl_configure=(--disable-static --enable-shared --disable-java --disable-csharp
     --disable-libasprintf --disable-openmp --disable-curses --without-emacs
     --without-libiconv-prefix)
+# FluidSynth takes only GLib's threads, locks and tables, which -O1 makes fast enough, in less
+# building time than -O3.
 glib_configure=(
-    --buildtype=release --wrap-mode=nodownload -Dtests=false -Dinstalled_tests=false -Dnls=disabled
-    -Dman=false -Dgtk_doc=false -Ddtrace=false -Dsystemtap=false -Dsysprof=disabled
-    -Dlibelf=disabled -Dselinux=disabled -Dlibmount=disabled -Dxattr=false -Dglib_debug=disabled
+    --buildtype=release -Doptimization=1 --wrap-mode=nodownload -Dtests=false
+    -Dinstalled_tests=false -Dnls=disabled -Dman=false -Dgtk_doc=false -Ddtrace=false
+    -Dsystemtap=false -Dsysprof=disabled -Dlibelf=disabled -Dselinux=disabled -Dlibmount=disabled
+    -Dxattr=false -Dglib_debug=disabled
 )
 # Windows 10's API, without which FluidSynth hides the locking its WASAPI output uses.
 fluidsynth_configure=(
@@ -69,6 +92,14 @@ fluidsynth_configure=(
     -Denable-oss=OFF -Denable-sdl2=OFF -Denable-sdl3=OFF -Denable-pulseaudio=OFF
     -Denable-pipewire=OFF -Denable-readline=OFF -Denable-openmp=OFF -Denable-portaudio=OFF
 )
+
+unpack_sources() {
+    local dsc
+    for dsc in "$work"/src/*.dsc; do
+        dpkg-source --no-check -x "$dsc" "$work/src/$(basename "${dsc%%_*}")" >/dev/null &
+    done
+    wait
+}
 
 # Each build installs into $work/prefix; those after Qt find what the earlier ones installed
 # there through pkg-config and the cross toolchain's search root.
@@ -87,13 +118,10 @@ fetch_sources() {
         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
     # As root, apt would hand the download to its own user, who may not write these folders.
     [ "$(id -u)" -ne 0 ] || private+=(-o APT::Sandbox::User=root)
-    apt-get "${private[@]}" -qq update
+    timed sources apt-get "${private[@]}" -qq update
     mkdir -p "$work/src"
-    (cd "$work/src" && apt-get "${private[@]}" -qq source --download-only "${@#*:}")
-    for dsc in "$work"/src/*.dsc; do
-        dpkg-source --no-check -x "$dsc" "$work/src/$(basename "${dsc%%_*}")" >/dev/null &
-    done
-    wait
+    (cd "$work/src" && timed sources apt-get "${private[@]}" -qq source --download-only "${@#*:}")
+    timed sources unpack_sources
     # What the packages made of them must carry: Debian's account of each source's licences.
     mkdir -p "$work/prefix/share/licences"
     for dsc in "$work"/src/*.dsc; do
@@ -103,6 +131,13 @@ fetch_sources() {
     cat >"$work/toolchain.cmake" <<EOF
 include($root/cmake/mingw-w64-x86_64.cmake)
 list(PREPEND CMAKE_FIND_ROOT_PATH $work/prefix)
+EOF
+    # HarfBuzz is written to be compiled as one unit (its harfbuzz.cc includes its sources): so
+    # compiled, its headers are read once rather than for each of its fifty sources, in some 40
+    # seconds of one processor instead of some 300.
+    cat >"$work/qt-harfbuzz.cmake" <<EOF
+cmake_language(DEFER DIRECTORY \${CMAKE_SOURCE_DIR} CALL set_target_properties BundledHarfbuzz
+               PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
 EOF
     cat >"$work/cross.ini" <<EOF
 [binaries]
@@ -128,9 +163,22 @@ EOF
 }
 
 step() { echo "-- $1 (at $(($(date +%s) - started)) s)"; }
+# Runs a command of a part of the build (NAME and the command), adding its time on the clock and
+# on the processors to the list that the end of the build shows.
+timed() {
+    local what=build status=0
+    case " ${*:2} " in
+    *" install "* | *" --install "*) what=install ;;
+    *configure* | *" setup "* | *" -S "*) what=configure ;;
+    esac
+    [ "$1" != sources ] || what=${2##*/}
+    local TIMEFORMAT="%R %U %S  $1 $what"
+    { time "${@:2}" 2>&3 3>&- || status=$?; } 3>&2 2>>"$cache/times"
+    return "$status"
+}
 # Runs a build command into the package's log; on failure shows the log's end.
 logged() {
-    "${@:2}" >>"$work/$1.log" 2>&1 || { tail -40 "$work/$1.log"; return 1; }
+    timed "$1" "${@:2}" >>"$work/$1.log" 2>&1 || { tail -40 "$work/$1.log"; return 1; }
 }
 
 build_cmake() {
@@ -215,10 +263,12 @@ if [ ! -f "$archive" ]; then
     work=$cache/work
     rm -rf "$work"
     mkdir -p "$work"
+    : >"$cache/times"
     fetch_sources "${sources[@]}"
     # Qt needs none of the others: it builds beside them, its configure steps and theirs, which
     # run on one processor each, filling the others.
-    build_cmake qt6-base "${qt_configure[@]}" &
+    build_cmake qt6-base "${qt_configure[@]}" \
+        -DCMAKE_PROJECT_QtBase_INCLUDE="$work/qt-harfbuzz.cmake" &
     qt=$!
     build_autotools libffi . . "${ffi_configure[@]}"
     build_autotools pcre2 . . "${pcre2_configure[@]}"
@@ -228,11 +278,16 @@ if [ ! -f "$archive" ]; then
     build_glib "${glib_configure[@]}"
     build_fluidsynth "${fluidsynth_configure[@]}"
     wait "$qt"
-    tar -C "$work/prefix" -czf "$archive.part" .
+    timed archive tar -C "$work/prefix" -czf "$archive.part" .
     echo "$work/prefix" >"$cache/prefix"
     mv "$archive.part" "$archive"
     rm -rf "$work"
-    echo "The Windows libraries took $(($(date +%s) - started)) s to build."
+    echo "The Windows libraries took $(($(date +%s) - started)) s to build; each step's seconds" \
+        "on the clock, in user and in system time:"
+    cat "$cache/times"
+    echo "The processors' time in user and in system time, the script's own, then that of the" \
+        "commands it ran:"
+    times
 fi
 
 rm -rf "$destination"
