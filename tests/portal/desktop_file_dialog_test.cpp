@@ -82,8 +82,10 @@ class DesktopFileDialogTest : public ::testing::Test {
 
     // Runs `act` once a chooser is up: Qt's dialog, or the portal's, which shows in another
     // program while this one's events go on. Looks every fifth of a second, for half a minute.
-    static void WhenChooserUp(std::function<void(QFileDialog*)> act) {
-        auto* poll = new QTimer;
+    // The owner keeps the poll, as its own deletion may still wait in the queue when the test
+    // ends.
+    void WhenChooserUp(std::function<void(QFileDialog*)> act) {
+        auto* poll = new QTimer(&owner);
         auto tries = std::make_shared<int>(150);
         QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
             auto* qtDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
