@@ -77,24 +77,24 @@ class FakePortal {
         return replies.isEmpty() ? QString() : replies.first().section(QLatin1Char(' '), 1);
     }
 
+    // Runs `act` a moment after the portal has printed a line of `kind`, while the test waits
+    // in the dialog. The poll goes with the portal, whether or not the line came.
+    void Once(const QString& kind, std::function<void()> act) {
+        auto* poll = new QTimer(&process_);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, kind, act] {
+            if (!Lines(kind).isEmpty()) {
+                poll->stop();
+                poll->deleteLater();
+                QTimer::singleShot(300, act);
+            }
+        });
+        poll->start(50);
+    }
+
   private:
     QProcess process_;
     QString lines_;
 };
-
-// Runs `act` a moment after the portal has printed a line of `kind`, while the test waits in
-// the dialog.
-void Once(FakePortal& portal, const QString& kind, std::function<void()> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &portal, kind, act] {
-        if (!portal.Lines(kind).isEmpty()) {
-            poll->stop();
-            poll->deleteLater();
-            QTimer::singleShot(300, act);
-        }
-    });
-    poll->start(50);
-}
 
 // Rejects Qt's own dialog whenever it shows, counting how often it did.
 class QtDialogCounter {
@@ -225,7 +225,7 @@ class NoAnswer : public FakePortalTest, public ::testing::WithParamInterface<Ans
 TEST_P(NoAnswer, EndsWhenTheWindowCloses) {
     FakePortal portal(GetParam().portal);
     bool closedWhileWaiting = false;
-    Once(portal, QStringLiteral("reply"), [&] {
+    portal.Once(QStringLiteral("reply"), [&] {
         closedWhileWaiting = owner.isVisible();
         owner.close();
     });
@@ -285,7 +285,7 @@ TEST_F(FakePortalTest, AReplyTooLateGivesQtsDialogAndClosesTheRequest) {
 
 TEST_F(FakePortalTest, ClosingTheWindowEndsTheWaitForTheReply) {
     FakePortal portal({QStringLiteral("--reply-delay"), QStringLiteral("30000")});
-    Once(portal, QStringLiteral("open"), [&] { owner.close(); });
+    portal.Once(QStringLiteral("open"), [&] { owner.close(); });
     const Outcome outcome = Show(dial, owner);
     EXPECT_EQ(outcome.chosen, std::nullopt);
     EXPECT_EQ(qtDialogs.shown, 0);
@@ -294,7 +294,7 @@ TEST_F(FakePortalTest, ClosingTheWindowEndsTheWaitForTheReply) {
 
 TEST_F(FakePortalTest, ClosingTheWindowEndsTheQuestionWhetherAPortalRuns) {
     FakePortal portal({QStringLiteral("--get-delay"), QStringLiteral("30000")});
-    Once(portal, QStringLiteral("get"), [&] { owner.close(); });
+    portal.Once(QStringLiteral("get"), [&] { owner.close(); });
     const Outcome outcome = Show(dial, owner);
     EXPECT_EQ(outcome.chosen, std::nullopt);
     EXPECT_EQ(qtDialogs.shown, 0);
@@ -416,7 +416,7 @@ class WindowWithPortal : public ::testing::Test {
 // closing the portal's request; another "Get file" shows no second chooser.
 TEST_F(WindowWithPortal, ExitEndsTheProgramWhileTheChooserIsUp) {
     FakePortal portal({});
-    Once(portal, QStringLiteral("reply"), [&] {
+    portal.Once(QStringLiteral("reply"), [&] {
         QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
         QTest::mouseClick(Button("ExitUs"), Qt::LeftButton);
     });
@@ -428,7 +428,7 @@ TEST_F(WindowWithPortal, ExitEndsTheProgramWhileTheChooserIsUp) {
 
 TEST_F(WindowWithPortal, TheWindowManagersCloseEndsTheProgramWhileTheChooserIsUp) {
     FakePortal portal({});
-    Once(portal, QStringLiteral("reply"), [&] { window.windowHandle()->close(); });
+    portal.Once(QStringLiteral("reply"), [&] { window.windowHandle()->close(); });
     QTest::mouseClick(Button("ResetIt"), Qt::LeftButton);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(portal.WaitFor(QStringLiteral("close")));
