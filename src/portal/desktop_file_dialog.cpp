@@ -174,13 +174,18 @@ std::optional<QString> PortalFileDialog::ShowOpen(QWidget* parent,
     // Every path: an older portal answers on one of its own making.
     bus.connect(kPortalService, QString(), kRequest, kResponse, &listener,
                 SLOT(Response(QDBusMessage)));
-    // Should the portal end, or another take its name, no answer will come.
+    // Should the portal end, or another take its name, no answer will come. A name that only
+    // comes to be owned leaves no request without its answer: the bus may tell of an owner it
+    // had before this watch began, and a portal started for the request takes it only then.
     QDBusServiceWatcher watcher(kPortalService, bus, QDBusServiceWatcher::WatchForOwnerChange);
     bool portalGone = false;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &wait, [&] {
-        portalGone = true;
-        wait.Finish();
-    });
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &wait,
+                     [&](const QString&, const QString& oldOwner, const QString&) {
+                         if (!oldOwner.isEmpty()) {
+                             portalGone = true;
+                             wait.Finish();
+                         }
+                     });
 
     // The parent stays named to the desktop for as long as its chooser may show.
     const ParentWindow handle(parent);
