@@ -31,6 +31,15 @@ std::string FolderProblem(const std::error_code& error) {
     return "The folder could not be read: " + error.message() + ".";
 }
 
+// Makes `name` the entry's name within the folder, in the room `name` already has.
+void JoinInto(std::string& name, const std::string& folder, std::string_view entry) {
+    name.assign(folder);
+    if (!folder.ends_with('/')) {
+        name += '/';
+    }
+    name += entry;
+}
+
 struct Entry {
     std::string name;
     bool link;    // a symbolic link, to be followed to know what it names
@@ -58,13 +67,6 @@ std::vector<Entry> FolderEntries(const std::string& folder, std::error_code& err
 
 #else
 
-std::string Joined(const std::string& folder, const std::string& entry) {
-    if (folder.ends_with('/')) {
-        return folder + entry;
-    }
-    return folder + '/' + entry;
-}
-
 // The types the folder's listing gives are taken as they are, and the names as bytes: asking
 // for each entry's status again, or making a path of each name, would cost the walk more than
 // reading the folder does. Only a file system that gives no types has each entry looked up.
@@ -91,7 +93,9 @@ std::vector<Entry> FolderEntries(const std::string& folder, std::error_code& err
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat info{};
-            if (::lstat(Joined(folder, std::string(name)).c_str(), &info) == 0) {
+            std::string path;
+            JoinInto(path, folder, name);
+            if (::lstat(path.c_str(), &info) == 0) {
                 type = S_ISLNK(info.st_mode) ? DT_LNK : S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
             }
         }
@@ -148,11 +152,7 @@ void Walker::WalkFolder(const std::string& folder, std::vector<fs::path>& inside
     std::string name;
     for (auto& entry : entries) {
         // One name's room serves every entry.
-        name.assign(folder);
-        if (!folder.ends_with('/')) {
-            name += '/';
-        }
-        name += entry.name;
+        JoinInto(name, folder, entry.name);
         bool inner = entry.folder;
         if (entry.link) {
             std::error_code linkError;
